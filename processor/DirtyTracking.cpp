@@ -1,0 +1,10 @@
+#include "processor/KlomparAudioProcessor.h"
+
+void KlomparAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    requestDirtyRecheck();
+}
+
+void KlomparAudioProcessor::updateSlotDirtyState (int)
+{
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "processor/MessageThreadPoller.h"
+#include "processor/ParameterIds.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// The KLOMPAR processor. Its member functions live in files by concern: lifecycle and
+// notification (ProcessorLifecycle.cpp), the parameter layout (ParameterLayout.cpp), the signal
+// chain, dynamics and metering, the parameter-state trees, dirty tracking, A/B slots and the
+// host state.
+//
+// Threads: the host's audio thread runs processBlock and, for automated parameters,
+// parameterChanged; the host prepares, releases and saves or restores state on a thread of its
+// choosing; the timers and the change notification run on the message thread. Values shared
+// between those threads are atomics; the audio thread never locks, allocates or posts.
+class KlomparAudioProcessor final : public juce::AudioProcessor,
+                                    public juce::ChangeBroadcaster,
+                                    private juce::Timer,
+                                    private juce::AsyncUpdater,
+                                    private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    static constexpr int numTrackedParameters = 13;
+
+    KlomparAudioProcessor();
+    ~KlomparAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "KLOMPAR"; }
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // The host's bypass switch drives our own crossfaded bypass instead of a wrapper-made one.
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    // Notification towards the editor. Both requests are lock-free and safe on any thread; the
+    // work happens in handleAsyncUpdate on the next 16 ms tick of the notifier.
+    void requestChangeNotification() noexcept;
+    void requestDirtyRecheck() noexcept;
+
+    // Message thread only: called by the notifier, never through triggerAsyncUpdate.
+    void handleAsyncUpdate() override;
+
+    // Block size of the last preparation; 0 while the audio path is not prepared.
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize.load(); }
+    double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
+
+    //==============================================================================
+    // The parameter state, state type "KLOMPARParamsV1", without undo manager.
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    // Indices into rawValues.
+    enum RawValue
+    {
+        rawInputGain, rawPedalSensitivity, rawPedalKlmp, rawPedalOutput, rawOutputGain, rawBypassOn,
+        rawLimiterButton, rawChannelMode, rawFilterButton, rawHpfHz, rawLpfHz, rawWetPolarity,
+        rawMsDelayForPhase, rawGlobalMix, numRawValues
+    };
+
+    void timerCallback() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // Dirty tracking: recomputes a slot's dirty flag from the live values (message thread).
+    void updateSlotDirtyState (int slotIndex);
+
+    //==============================================================================
+    Ombrix::rt::MessageThreadPoller notifier;
+
+    std::atomic<bool> dirtyRecheckPending { false };
+    std::array<std::atomic<std::int32_t>, 2> slotDiffMasks {};
+    juce::SpinLock slotBlobLock;
+
+    std::array<std::atomic<float>*, numRawValues> rawValues {};
+
+    // Meters: positions 0..1 read by the editor, and the peak followers behind them.
+    std::atomic<float> inputMeterLevel { 0.0f }, outputMeterLevel { 0.0f };
+    std::atomic<float> inputPeakLevel { 0.0f }, outputPeakLevel { 0.0f };
+    std::atomic<double> lastBlockTime { 0.0 }, lastMeterDecayTime { 0.0 }; // seconds
+
+    // A/B slots.
+    juce::MemoryBlock slotBlobs[2];
+    std::atomic<bool> slotAActive { true };
+    bool slotsSeeded = false;
+    std::atomic<bool> stateSwapInProgress { false };
+    juce::SpinLock slotNameLock;
+    juce::String slotPresetNames[2] { "Factory/Default", "Factory/Default" };
+    std::array<std::atomic<bool>, 2> slotDirty {};
+    std::atomic<float> slotBaselines[2][numTrackedParameters] {};
+    std::array<std::atomic<bool>, 2> slotHasBaseline {};
+    juce::String trackedParameterIds[numTrackedParameters];
+    std::array<juce::RangedAudioParameter*, numTrackedParameters> trackedParameters {};
+    std::atomic<juce::uint32> dirtyHoldOffUntil { 0 }; // millisecond counter
+    std::atomic<bool> uiShortcutsEnabled { true };
+    std::atomic<bool> changePending { false };
+    std::atomic<bool> dirtyTrackingSuspended { false };
+
+    //==============================================================================
+    // Signal-processing state (audio thread after preparation).
+    using Biquad = juce::dsp::IIR::Filter<float>;
+    Biquad pedalInputHighPass[2], pedalHighPass[2], pedalLowPass[2];
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> phaseDelay;
+    int maxDelaySamples = 0;
+    juce::SmoothedValue<float> delayRamp;
+
+    juce::dsp::StateVariableTPTFilter<float> preHighPass, preLowPass, postHighPass, postLowPass;
+    juce::SmoothedValue<float> highPassHzRamp, lowPassHzRamp;
+    juce::SmoothedValue<float> highPassOnRamp, lowPassOnRamp;
+    int cutoffRefreshCountdown = 0;
+    float lastHighPassCutoff = -1.0f, lastLowPassCutoff = -1.0f;
+
+    float limiterGainL = 1.0f, limiterGainR = 1.0f, limiterGainLinked = 1.0f;
+    juce::SmoothedValue<float> limiterOnRamp, limiterReleaseRamp;
+    int limiterMode = -1;
+
+    juce::SmoothedValue<float> mixRamp, inputGainRamp, outputGainRamp, wetEnableRamp, pedalOutputRamp;
+    float appliedInputGainDb = std::numeric_limits<float>::quiet_NaN();
+    float appliedOutputGainDb = std::numeric_limits<float>::quiet_NaN();
+    float appliedPedalOutputDb = std::numeric_limits<float>::quiet_NaN();
+    float inputGainLinear = 1.0f, outputGainLinear = 1.0f, pedalOutputLinear = 1.0f;
+
+    juce::SmoothedValue<float> pedalAmountRamp;
+    float compressorSensitivity = -1.0f, compressorAmount = -1.0f, compressorSampleRate = -1.0f;
+    float compressorThreshold = 1.0f, compressorMakeup = 1.0f, compressorInverseThreshold = 1.0f;
+    float compressorAttack = 0.0f, compressorRelease = 0.0f;
+    float compressorGainL = 1.0f, compressorGainR = 1.0f, compressorGainLinked = 1.0f;
+
+    int appliedDualMono = 0;
+    juce::SmoothedValue<float> dualMonoRamp, polarityRamp, placementRamp;
+
+    std::atomic<bool> hostTransportActive { false };
+    std::atomic<int> preparedBlockSize { 0 };
+    std::atomic<double> preparedSampleRate { 0.0 }; // the rate the audio path was prepared for
+
+    double meterCoefficientSampleRate = 0.0;
+    int meterCoefficientBlockSize = -1;
+    float meterCoefficient = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KlomparAudioProcessor)
+};

@@ -1,0 +1,5 @@
+#include "processor/KlomparAudioProcessor.h"
+
+void KlomparAudioProcessor::timerCallback()
+{
+}

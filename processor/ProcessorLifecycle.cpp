@@ -1,0 +1,246 @@
+#include "processor/KlomparAudioProcessor.h"
+
+#include "processor/DspMath.h"
+#include "processor/ParameterLayout.h"
+
+namespace
+{
+double nowSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
+
+constexpr double minimumSampleRate   = 8000.0;
+constexpr double fallbackSampleRate  = 44100.0;
+constexpr int fallbackBlockSize      = 64;
+constexpr float maxPhaseDelaySeconds = 0.006f;
+constexpr int maxPhaseDelayLimit     = 8192;
+constexpr int phaseDelayHeadroom     = 8;
+constexpr int notifierIntervalMs     = 16;
+constexpr int meterTimerIntervalMs   = 16;
+
+// Ramp lengths. Some are single-precision constants widened to double, as the ramps have always
+// been set up: 0.02f gives 881 rather than 882 steps at 44.1 kHz.
+constexpr double rampSecondsFilter       = 0.02;
+constexpr double rampSecondsHighPassOn   = 0.04;
+constexpr double rampSecondsGain         = (double) 0.02f;
+constexpr double rampSecondsDetector     = (double) 0.023f;
+constexpr double rampSecondsPolarity     = (double) 0.05f;
+
+void startRampAt (juce::SmoothedValue<float>& ramp, double sampleRate, double seconds, float value)
+{
+    ramp.reset (sampleRate, seconds);
+    ramp.setCurrentAndTargetValue (value);
+}
+
+void designFilterPair (juce::dsp::IIR::Filter<float> (&pair)[2], juce::dsp::IIR::Coefficients<float>::Ptr coefficients)
+{
+    for (auto& filter : pair)
+    {
+        filter.coefficients = coefficients;
+        filter.reset();
+    }
+}
+} // namespace
+
+//==============================================================================
+KlomparAudioProcessor::KlomparAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "KLOMPARParamsV1", createParameterLayout()),
+      notifier ([this] { handleAsyncUpdate(); })
+{
+    parameters.state.setProperty ("filterOffSentinelsVersion", 1, nullptr);
+
+    using namespace ParameterIds;
+    const char* rawIds[numRawValues] = { inputGain, klmpPedalSensitivity, klmpPedalKlmp, klmpPedalOutput, outputGain,
+                                         bypassOn, limiterButton, channelMode, filterButton, hpfHz, lpfHz,
+                                         wetPolarity, msDelayForPhase, globalMix };
+    for (int i = 0; i < numRawValues; ++i)
+        rawValues[(size_t) i] = parameters.getRawParameterValue (rawIds[i]);
+
+    const char* trackedIds[numTrackedParameters] = { inputGain, outputGain, klmpPedalSensitivity, klmpPedalOutput,
+                                                     klmpPedalKlmp, limiterButton, filterButton, hpfHz, lpfHz,
+                                                     wetPolarity, msDelayForPhase, globalMix, channelMode };
+    for (int i = 0; i < numTrackedParameters; ++i)
+    {
+        trackedParameterIds[i] = trackedIds[i];
+        trackedParameters[(size_t) i] = parameters.getParameter (trackedIds[i]);
+        if (trackedParameters[(size_t) i] != nullptr)
+            parameters.addParameterListener (trackedIds[i], this);
+    }
+
+    lastBlockTime = nowSeconds();
+    lastMeterDecayTime = lastBlockTime.load();
+
+    notifier.startTimer (notifierIntervalMs);
+    startTimer (meterTimerIntervalMs);
+}
+
+KlomparAudioProcessor::~KlomparAudioProcessor()
+{
+    notifier.stopTimer();
+    notifier.pending = false;
+    cancelPendingUpdate();
+
+    for (auto& id : trackedParameterIds)
+        if (id.isNotEmpty())
+            parameters.removeParameterListener (id, this);
+
+    stopTimer();
+}
+
+//==============================================================================
+bool KlomparAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    const auto channels = output.size();
+    return (channels == 1 || channels == 2) && layouts.getMainInputChannelSet() == output;
+}
+
+juce::AudioProcessorParameter* KlomparAudioProcessor::getBypassParameter() const
+{
+    return parameters.getParameter (ParameterIds::bypassOn);
+}
+
+juce::AudioProcessorEditor* KlomparAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const auto sr = std::isfinite (sampleRate) && sampleRate >= minimumSampleRate ? sampleRate : fallbackSampleRate;
+    const auto block = samplesPerBlock > 0 ? samplesPerBlock : fallbackBlockSize;
+    const auto srf = (float) sr;
+
+    preparedBlockSize = 0;
+
+    inputPeakLevel = outputPeakLevel = inputMeterLevel = outputMeterLevel = 0.0f;
+    lastBlockTime = nowSeconds();
+    lastMeterDecayTime = lastBlockTime.load();
+
+    const juce::dsp::ProcessSpec spec { sr, (juce::uint32) block, 2 };
+
+    compressorGainL = compressorGainR = compressorGainLinked = 1.0f;
+
+    const auto readChannelMode = [this]
+    {
+        auto* raw = rawValues[rawChannelMode];
+        const auto value = raw != nullptr ? raw->load() : 0.0f;
+        return std::isfinite (value) ? dsp::roundedIndex (value, 0, 1) : 0;
+    };
+    appliedDualMono = readChannelMode();
+    startRampAt (dualMonoRamp, sr, rampSecondsDetector, (float) appliedDualMono);
+
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    designFilterPair (pedalInputHighPass, Coefficients::makeHighPass (sr, 20.0f, 0.7f));
+    designFilterPair (pedalHighPass, Coefficients::makeHighPass (sr, 12.0f, 0.707f));
+    designFilterPair (pedalLowPass, Coefficients::makeLowPass (sr, std::min (0.49f * srf, 20000.0f), 0.7f));
+
+    const auto rawHz = [this] (RawValue which, float missing)
+    {
+        auto* raw = rawValues[which];
+        return raw != nullptr ? raw->load() : missing;
+    };
+    const auto hpfRaw = rawHz (rawHpfHz, highPassOffHz);
+    const auto lpfRaw = rawHz (rawLpfHz, lowPassOffHz);
+    const auto hp = getHighPassCutoff (hpfRaw);
+    const auto lp = getLowPassCutoff (lpfRaw, sr);
+
+    for (auto* filter : { &preHighPass, &postHighPass, &preLowPass, &postLowPass })
+        filter->prepare (spec);
+    for (auto* filter : { &preHighPass, &postHighPass })
+        filter->setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    for (auto* filter : { &preLowPass, &postLowPass })
+        filter->setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+    for (auto* filter : { &preHighPass, &postHighPass, &preLowPass, &postLowPass })
+        filter->setResonance (1.0f / juce::MathConstants<float>::sqrt2);
+    preHighPass.setCutoffFrequency (hp);
+    postHighPass.setCutoffFrequency (hp);
+    preLowPass.setCutoffFrequency (lp);
+    postLowPass.setCutoffFrequency (lp);
+    lastHighPassCutoff = hp;
+    lastLowPassCutoff = lp;
+    cutoffRefreshCountdown = 0;
+    for (auto* filter : { &preHighPass, &postHighPass, &preLowPass, &postLowPass })
+        filter->reset();
+
+    const auto read = [this] (RawValue which, float defaultValue, float minimum, float maximum)
+    {
+        return dsp::readRawParameter (rawValues[which], defaultValue, minimum, maximum);
+    };
+    const auto switchedOn = [this] (RawValue which) { return rawValues[which] != nullptr && rawValues[which]->load() > 0.5f; };
+
+    startRampAt (highPassHzRamp, sr, rampSecondsFilter, hp);
+    startRampAt (lowPassHzRamp, sr, rampSecondsFilter, lp);
+    startRampAt (highPassOnRamp, sr, rampSecondsHighPassOn, isHighPassEnabled (hpfRaw) ? 1.0f : 0.0f);
+    startRampAt (lowPassOnRamp, sr, rampSecondsFilter, isLowPassEnabled (lpfRaw) ? 1.0f : 0.0f);
+    startRampAt (placementRamp, sr, rampSecondsFilter, (float) dsp::roundedIndex (read (rawFilterButton, 0.0f, 0.0f, 1.0f), 0, 1));
+
+    limiterGainL = limiterGainR = limiterGainLinked = 1.0f;
+
+    appliedPedalOutputDb = read (rawPedalOutput, 0.0f, -16.0f, 16.0f);
+    appliedInputGainDb = read (rawInputGain, 0.0f, -30.0f, 30.0f);
+    appliedOutputGainDb = read (rawOutputGain, 0.0f, -30.0f, 30.0f);
+    pedalOutputLinear = dsp::decibelsToGain (appliedPedalOutputDb);
+    inputGainLinear = dsp::decibelsToGain (appliedInputGainDb);
+    outputGainLinear = dsp::decibelsToGain (appliedOutputGainDb);
+
+    startRampAt (pedalAmountRamp, sr, rampSecondsGain, read (rawPedalKlmp, 50.0f, 0.0f, 100.0f));
+    startRampAt (pedalOutputRamp, sr, rampSecondsGain, pedalOutputLinear);
+    startRampAt (inputGainRamp, sr, rampSecondsGain, inputGainLinear);
+    startRampAt (outputGainRamp, sr, rampSecondsGain, outputGainLinear);
+
+    limiterMode = dsp::roundedIndex (read (rawLimiterButton, 0.0f, 0.0f, 2.0f), 0, 2);
+    startRampAt (limiterOnRamp, sr, rampSecondsDetector, limiterMode != 0 ? 1.0f : 0.0f);
+    startRampAt (limiterReleaseRamp, sr, rampSecondsDetector, dsp::limiterReleaseCoefficient (limiterMode, srf));
+
+    startRampAt (mixRamp, sr, rampSecondsGain, read (rawGlobalMix, 100.0f, 0.0f, 100.0f) / 100.0f);
+    startRampAt (wetEnableRamp, sr, rampSecondsGain, switchedOn (rawBypassOn) ? 0.0f : 1.0f);
+    startRampAt (polarityRamp, sr, rampSecondsPolarity, switchedOn (rawWetPolarity) ? -1.0f : 1.0f);
+
+    maxDelaySamples = juce::jlimit (0, maxPhaseDelayLimit, (int) std::ceil (srf * maxPhaseDelaySeconds));
+    phaseDelay.setMaximumDelayInSamples (maxDelaySamples + phaseDelayHeadroom);
+    phaseDelay.prepare (spec);
+    phaseDelay.reset();
+    const auto delaySamples = read (rawMsDelayForPhase, 0.0f, 0.0f, 6.0f) * 0.001f * srf;
+    startRampAt (delayRamp, sr, rampSecondsDetector, std::max (0.0f, std::min ((float) maxDelaySamples, delaySamples)));
+
+    preparedSampleRate = sr;
+    preparedBlockSize = block;
+}
+
+void KlomparAudioProcessor::releaseResources()
+{
+    preparedBlockSize = 0;
+    notifier.pending = false;
+    cancelPendingUpdate();
+    changePending = false;
+}
+
+//==============================================================================
+void KlomparAudioProcessor::requestChangeNotification() noexcept
+{
+    changePending = true;
+    notifier.pending = true;
+}
+
+void KlomparAudioProcessor::requestDirtyRecheck() noexcept
+{
+    dirtyRecheckPending = true;
+    notifier.pending = true;
+}
+
+void KlomparAudioProcessor::handleAsyncUpdate()
+{
+    if (dirtyRecheckPending.exchange (false))
+        updateSlotDirtyState (slotAActive ? 0 : 1);
+
+    if (changePending.exchange (false))
+        sendChangeMessage();
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KlomparAudioProcessor();
+}

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a debug build, then the same tests with the address and
+# undefined-behaviour sanitizers. GUI tests need a display, so CTest runs under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+launcher=(); command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+jobs=$(nproc)
+
+run_suite() {
+  local build=$1; shift
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKLOMPAR_BUILD_TESTS=ON "${launcher[@]}" "$@" >/dev/null
+  cmake --build "$build" --parallel "$jobs"
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
+}
+
+run_suite build/debug
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite build/asan -DKLOMPAR_SANITIZERS=address,undefined
