@@ -328,11 +328,19 @@ std::unique_ptr<juce::XmlElement> parseBinaryXmlSafely (const void* data, size_t
         return {};
 
     const auto* bytes = static_cast<const char*> (data);
-    const auto textBytes = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (textBytes > numBytes - headerBytes || ! isXmlSafeToParse (bytes + headerBytes, textBytes))
+    if (juce::ByteOrder::littleEndianInt (bytes) != juce::ByteOrder::littleEndianInt ("VC2!"))
         return {};
 
-    return juce::AudioProcessor::getXmlFromBinary (data, (int) numBytes);
+    // The text must lie wholly inside the data and be valid UTF-8: the framework's reader would
+    // otherwise cut it short silently or decode past its end.
+    const auto textBytes = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto* text = bytes + headerBytes;
+    if (textBytes == 0 || textBytes > numBytes - headerBytes
+        || ! juce::CharPointer_UTF8::isValidString (text, (int) textBytes)
+        || ! isXmlSafeToParse (text, textBytes))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) textBytes));
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlTextSafely (const juce::String& text)

@@ -59,8 +59,9 @@ inline constexpr int maxTrustedXmlDepth = 32;
 
 bool isXmlSafeToParse (const char* utf8, size_t numBytes);
 
-// juce::AudioProcessor::getXmlFromBinary, refusing a block whose length field runs past the
-// data and text that isXmlSafeToParse refuses.
+// Reads the framework's binary XML wrapper (as juce::AudioProcessor::getXmlFromBinary does),
+// refusing a wrong magic, a length field that runs past the data, text that is not UTF-8 and
+// text that isXmlSafeToParse refuses.
 std::unique_ptr<juce::XmlElement> parseBinaryXmlSafely (const void* data, size_t numBytes);
 
 // juce::parseXML for a whole document text (e.g. a preset file), with the same checks.
