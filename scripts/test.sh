@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a debug build, the multi-threaded state test under
-# ThreadSanitizer, then every test again with the address and undefined-behaviour sanitizers. GUI tests need a display, so CTest runs under Xvfb.
+# ThreadSanitizer, then every test again with the address and undefined-behaviour sanitizers.
+# GUI tests need a display, so CTest runs under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
