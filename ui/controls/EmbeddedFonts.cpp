@@ -6,37 +6,38 @@
 
 namespace
 {
-// Fonts hold counted references, so a font or look-and-feel that outlives the holder (during
-// static destruction) still keeps its typeface alive.
-juce::Typeface::Ptr loadTypeface (const char* data, int size)
+// Parsed once and shared by every plug-in instance of the process. The framework deletes the
+// holder when it shuts down (after the last instance has gone), so no typeface or glyph outlives
+// the framework; fonts hold counted references, so one still in use keeps its typeface alive.
+struct EmbeddedTypefaces : juce::DeletedAtShutdown
 {
-    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-}
+    EmbeddedTypefaces()
+        : medium (load (BinaryData::MontserratMedium_ttf, BinaryData::MontserratMedium_ttfSize)),
+          light (load (BinaryData::MontserratLight_ttf, BinaryData::MontserratLight_ttfSize)),
+          bold (load (BinaryData::MontserratBold_ttf, BinaryData::MontserratBold_ttfSize)),
+          jostBlack (load (BinaryData::JostBlack_ttf, BinaryData::JostBlack_ttfSize))
+    {
+    }
+
+    ~EmbeddedTypefaces() override { clearSingletonInstance(); }
+
+    static juce::Typeface::Ptr load (const char* data, int size)
+    {
+        return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+    }
+
+    const juce::Typeface::Ptr medium, light, bold, jostBlack;
+
+    JUCE_DECLARE_SINGLETON (EmbeddedTypefaces, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaces)
 } // namespace
 
-juce::Typeface::Ptr getMontserratMediumTypeface()
-{
-    static const juce::Typeface::Ptr holder = loadTypeface (BinaryData::MontserratMedium_ttf, BinaryData::MontserratMedium_ttfSize);
-    return holder;
-}
-
-juce::Typeface::Ptr getMontserratLightTypeface()
-{
-    static const juce::Typeface::Ptr holder = loadTypeface (BinaryData::MontserratLight_ttf, BinaryData::MontserratLight_ttfSize);
-    return holder;
-}
-
-juce::Typeface::Ptr getMontserratBoldTypeface()
-{
-    static const juce::Typeface::Ptr holder = loadTypeface (BinaryData::MontserratBold_ttf, BinaryData::MontserratBold_ttfSize);
-    return holder;
-}
-
-juce::Typeface::Ptr getJostBlackTypeface()
-{
-    static const juce::Typeface::Ptr holder = loadTypeface (BinaryData::JostBlack_ttf, BinaryData::JostBlack_ttfSize);
-    return holder;
-}
+juce::Typeface::Ptr getMontserratMediumTypeface() { return EmbeddedTypefaces::getInstance()->medium; }
+juce::Typeface::Ptr getMontserratLightTypeface()  { return EmbeddedTypefaces::getInstance()->light; }
+juce::Typeface::Ptr getMontserratBoldTypeface()   { return EmbeddedTypefaces::getInstance()->bold; }
+juce::Typeface::Ptr getJostBlackTypeface()        { return EmbeddedTypefaces::getInstance()->jostBlack; }
 
 const juce::String& getMontserratFontName()
 {

@@ -2,9 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// The four typefaces embedded in the plug-in. Each is parsed once per process on first use and
-// shared by all instances; the holders keep them until the process ends. Each accessor returns
-// a new reference, or null when the platform could not load the data.
+// The four typefaces embedded in the plug-in, parsed together on first use and shared by all
+// plug-in instances until the framework shuts down. Each accessor returns a new reference, or
+// null when the platform could not load the data.
 juce::Typeface::Ptr getMontserratMediumTypeface();
 juce::Typeface::Ptr getMontserratLightTypeface();
 juce::Typeface::Ptr getMontserratBoldTypeface();
