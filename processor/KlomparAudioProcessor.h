@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 // The KLOMPAR processor. Its member functions live in files by concern: lifecycle and
 // notification (ProcessorLifecycle.cpp), the parameter layout (ParameterLayout.cpp), the signal
@@ -76,6 +77,49 @@ public:
     double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
 
     //==============================================================================
+    // A/B slots. Slot 0 is A, 1 is B; every slot index is clamped to 0..1. The live parameter
+    // state is the active slot's state; the other slot is held as a slot state block (the
+    // binary XML wrapper around a "KLOMPARParamsV1" tree without bypassOn).
+    //
+    // Whole-state operations (switches, store, copy, reset, preset application, host state
+    // save and restore, the first preparation's slot seeding) hold the state operation lock
+    // for their whole run, so none of them interleaves with another; never on the audio thread.
+    void switchToSlotA();
+    void switchToSlotB();
+    bool storeSlotState (int slot, const juce::MemoryBlock& block);
+    bool getSlotStateBlob (int slot, juce::MemoryBlock& out);
+    bool getSlotStateTree (int slot, juce::ValueTree& out);
+    bool copySlot (int from, int to);
+    bool resetSlotToDefault (int slot);
+    void setSlotMetadata (int slot, const juce::String& name, bool dirty, bool hasBaseline,
+                          const std::vector<float>& baseline);
+    void setSlotPresetName (int slot, const juce::String& name);
+    void setSlotPresetNames (const juce::String& nameA, const juce::String& nameB);
+    void getSlotPresetNames (juce::String& nameA, juce::String& nameB);
+
+    // Takes the live values of the tracked parameters as the slot's baseline; the slot is clean.
+    void captureSlotBaseline (int slot);
+
+    // The preset library's callback after a preset has replaced the live state: names the
+    // active slot after the preset and takes its baseline. Safe on the thread that loaded it.
+    void presetApplied (const juce::String& presetName);
+
+    // Held by whole-state operations; the preset library holds it around a preset load (the
+    // lock is recursive, so presetApplied may run inside). Never take it on the audio thread.
+    juce::CriticalSection& getStateOperationLock() noexcept { return stateOperationLock; }
+
+    // Read-outs for the editor (any thread, lock-free).
+    int getActiveSlot() const noexcept { return slotAActive ? 0 : 1; }
+    bool isSlotDirty (int slot) const noexcept { return slotDirty[(size_t) clampSlot (slot)]; }
+    bool hasSlotBaseline (int slot) const noexcept { return slotHasBaseline[(size_t) clampSlot (slot)]; }
+    std::int32_t getSlotDiffMask (int slot) const noexcept { return slotDiffMasks[(size_t) clampSlot (slot)]; }
+    std::vector<float> getSlotBaseline (int slot) const;
+    bool areUiShortcutsEnabled() const noexcept { return uiShortcutsEnabled; }
+    void setUiShortcutsEnabled (bool enabled) noexcept { uiShortcutsEnabled = enabled; }
+
+    static constexpr int clampSlot (int slot) noexcept { return slot <= 0 ? 0 : 1; }
+
+    //==============================================================================
     // The parameter state, state type "KLOMPARParamsV1", without undo manager.
     juce::AudioProcessorValueTreeState parameters;
 
@@ -93,6 +137,24 @@ private:
 
     // Dirty tracking: recomputes a slot's dirty flag from the live values (message thread).
     void updateSlotDirtyState (int slotIndex);
+    int trackedIndexOf (const juce::String& parameterID) const noexcept;
+    std::int32_t diffMaskAgainstBaseline (int slot) const;
+    void publishSlotDirty (int slot, std::int32_t mask);
+
+    // Slot state blocks.
+    void captureLiveState (juce::MemoryBlock& out);
+    bool isValidSlotBlob (const juce::MemoryBlock& block) const;
+    juce::ValueTree decodeSlotBlob (const juce::MemoryBlock& block) const;
+    bool applySlotBlob (const juce::MemoryBlock& block);
+    void switchToSlot (int target);
+    void seedEmptySlots();
+
+    // Host state.
+    struct RestoredSlot;
+    RestoredSlot readSlotFromState (const juce::XmlElement& root, bool slotIsB) const;
+    juce::String joinSlotBaseline (int slot) const;
+
+    juce::CriticalSection stateOperationLock;
 
     //==============================================================================
     Ombrix::rt::MessageThreadPoller notifier;

@@ -114,6 +114,8 @@ void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     preparedBlockSize = 0;
 
+    seedEmptySlots();
+
     inputPeakLevel = outputPeakLevel = inputMeterLevel = outputMeterLevel = 0.0f;
     lastBlockTime = nowSeconds();
     lastMeterDecayTime = lastBlockTime.load();
