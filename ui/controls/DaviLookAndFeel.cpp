@@ -2,6 +2,16 @@
 
 #include "ui/controls/EmbeddedFonts.h"
 
+#include <BinaryData.h>
+
+// The image cache keys the decoded knob by the address of the embedded data, so reopening the
+// editor reuses it.
+DaviLookAndFeel::DaviLookAndFeel()
+    : DaviLookAndFeel (juce::ImageCache::getFromMemory (BinaryData::VUR_PEDALS_OD_KNOB_png,
+                                                        BinaryData::VUR_PEDALS_OD_KNOB_pngSize))
+{
+}
+
 DaviLookAndFeel::DaviLookAndFeel (juce::Image knobImageToUse)
     : knobImage (std::move (knobImageToUse))
 {
