@@ -95,7 +95,7 @@ TEST_F (DelayFixture, WheelNotchesShareOneGestureThatEnds250MsAfterTheLast)
     EXPECT_EQ (openGestures, 0);
 }
 
-TEST_F (DelayFixture, ShiftWheelMovesByOneHundredthLikeThePlainWheel)
+TEST_F (DelayFixture, ShiftWheelMovesByOneHundredthLikeThePlainWheelAndSidewaysScrollsAreIgnored)
 {
     const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
     field.mouseWheelMove (mouseAt (field, { 30, 16 }, shift), wheelNotch (0.1f));
@@ -103,6 +103,13 @@ TEST_F (DelayFixture, ShiftWheelMovesByOneHundredthLikeThePlainWheel)
     EXPECT_FLOAT_EQ (parameterMs, 0.02f);
     field.mouseWheelMove (mouseAt (field, { 30, 16 }, shift), wheelNotch (-0.1f));
     EXPECT_FLOAT_EQ (parameterMs, 0.01f);
+
+    field.tick (clock.now + 1000);
+    auto sideways = wheelNotch (0.0f);
+    sideways.deltaX = 0.5f;
+    field.mouseWheelMove (mouseAt (field, { 30, 16 }), sideways);
+    EXPECT_FLOAT_EQ (parameterMs, 0.01f);
+    EXPECT_FALSE (field.isWheelGestureOpen());
 }
 
 TEST_F (DelayFixture, ResetsOpenAGestureOnlyWhenTheyChangeSomething)

@@ -147,10 +147,11 @@ void MsDelayForPhaseControl::mouseUp (const juce::MouseEvent&)
 }
 
 // One notch moves the value by one 0.01 ms step with or without Shift: the fine wheel step
-// (6 / 6000 ms) would vanish in the quantisation, so it is raised to one step.
+// (6 / 6000 ms) would vanish in the quantisation, so it is raised to one step. A purely
+// horizontal scroll has no vertical direction and changes nothing.
 void MsDelayForPhaseControl::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (! setValue || dragging)
+    if (! setValue || dragging || wheel.deltaY == 0.0f)
         return;
 
     auto direction = wheel.deltaY >= 0.0f ? 1.0f : -1.0f;

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
+
 // The plug-in's colours (ARGB), shared by the widgets.
 namespace Palette
 {
