@@ -2,6 +2,7 @@
 
 #include "processor/DirtyTracking.h"
 #include "processor/ParameterStateTree.h"
+#include "processor/SlotBlocks.h"
 
 // The host state: one "KLOMPARStateV1" element in the framework's binary XML wrapper, holding
 // both A/B slots (as base-64 slot state blocks), their names, dirty flags and baselines, the
@@ -11,11 +12,9 @@ namespace
 {
 const juce::String stateTag ("KLOMPARStateV1");
 const juce::String pluginVersionText ("1.5.0");
-const juce::String defaultSlotName ("Factory/Default");
 
 constexpr int maxHostStateBytes      = 4 * 1024 * 1024;
 constexpr int maxSlotTextCharacters  = 2 * 1024 * 1024;
-constexpr juce::int64 maxSlotBlockBytes = 1024 * 1024;
 constexpr int baselineDecimals = 9;
 
 struct SlotNames
@@ -62,10 +61,10 @@ bool decodeSlotText (const juce::String& text, juce::MemoryBlock& out)
         return false;
 
     const auto declaredBytes = count.getLargeIntValue();
-    if (declaredBytes < 1 || declaredBytes > maxSlotBlockBytes)
+    if (declaredBytes < 1 || declaredBytes > (juce::int64) maxSlotBlockBytes)
         return false;
 
-    return out.fromBase64Encoding (text) && out.getSize() >= 1 && out.getSize() <= (size_t) maxSlotBlockBytes;
+    return out.fromBase64Encoding (text) && out.getSize() >= 1 && out.getSize() <= maxSlotBlockBytes;
 }
 } // namespace
 
@@ -109,12 +108,12 @@ void KlomparAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::MemoryBlock blocks[2];
     {
         const juce::SpinLock::ScopedLockType blobLock (slotBlobLock);
-        slotBlobs[active] = live;
+        copyBlock (slotBlobs[active], live);
     }
     {
         const juce::SpinLock::ScopedLockType blobLock (slotBlobLock);
-        blocks[0] = slotBlobs[0];
-        blocks[1] = slotBlobs[1];
+        copyBlock (blocks[0], slotBlobs[0]);
+        copyBlock (blocks[1], slotBlobs[1]);
     }
 
     juce::String names[2];
@@ -171,7 +170,7 @@ KlomparAudioProcessor::RestoredSlot KlomparAudioProcessor::readSlotFromState (co
     slot.block.reset();
     if (auto completed = tree.createXml())
         copyXmlToBinary (*completed, slot.block);
-    if (slot.block.getSize() < 1 || slot.block.getSize() > (size_t) maxSlotBlockBytes)
+    if (slot.block.getSize() < 1 || slot.block.getSize() > maxSlotBlockBytes)
         return slot;
 
     slot.presetName = root.hasAttribute (names.preset) ? root.getStringAttribute (names.preset) : defaultSlotName;
@@ -258,8 +257,8 @@ void KlomparAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     {
         const juce::SpinLock::ScopedLockType blobLock (slotBlobLock);
-        slotBlobs[0] = slots[0].block;
-        slotBlobs[1] = slots[1].block;
+        copyBlock (slotBlobs[0], slots[0].block);
+        copyBlock (slotBlobs[1], slots[1].block);
     }
 
     slotAActive = active == 0;

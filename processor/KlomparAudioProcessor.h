@@ -20,6 +20,8 @@
 // parameterChanged; the host prepares, releases and saves or restores state on a thread of its
 // choosing; the timers and the change notification run on the message thread. Values shared
 // between those threads are atomics; the audio thread never locks, allocates or posts.
+class PresetManager;
+
 class KlomparAudioProcessor final : public juce::AudioProcessor,
                                     public juce::ChangeBroadcaster,
                                     private juce::Timer,
@@ -119,6 +121,9 @@ public:
 
     static constexpr int clampSlot (int slot) noexcept { return slot <= 0 ? 0 : 1; }
 
+    // The preset library; the editor lists, loads and saves presets through it (message thread).
+    PresetManager* getPresetManager() const noexcept { return presetManager.get(); }
+
     //==============================================================================
     // The parameter state, state type "KLOMPARParamsV1", without undo manager.
     juce::AudioProcessorValueTreeState parameters;
@@ -200,6 +205,9 @@ private:
     juce::SmoothedValue<float> highPassOnRamp, lowPassOnRamp;
     int cutoffRefreshCountdown = 0;
     float lastHighPassCutoff = -1.0f, lastLowPassCutoff = -1.0f;
+
+    // The preset library (message thread, apart from its construction here).
+    std::unique_ptr<PresetManager> presetManager;
 
     float limiterGainL = 1.0f, limiterGainR = 1.0f, limiterGainLinked = 1.0f;
     juce::SmoothedValue<float> limiterOnRamp, limiterReleaseRamp;

@@ -2,6 +2,7 @@
 
 #include "processor/DspMath.h"
 #include "processor/ParameterLayout.h"
+#include "presets/PresetManager.h"
 
 namespace
 {
@@ -66,6 +67,14 @@ KlomparAudioProcessor::KlomparAudioProcessor()
         if (trackedParameters[(size_t) i] != nullptr)
             parameters.addParameterListener (trackedIds[i], this);
     }
+
+    // Creating the preset library installs the factory presets; the live state then starts
+    // from "Factory/Default".
+    presetManager = std::make_unique<PresetManager> (parameters, "Ombrix", "KLOMPAR", &stateSwapInProgress,
+                                                     &dirtyTrackingSuspended,
+                                                     [this] (const juce::String& name) { presetApplied (name); },
+                                                     &stateOperationLock);
+    presetManager->loadDefaultPreset();
 
     lastBlockTime = nowSeconds();
     lastMeterDecayTime = lastBlockTime.load();

@@ -1,14 +1,10 @@
 #include "processor/KlomparAudioProcessor.h"
 
 #include "processor/ParameterStateTree.h"
+#include "processor/SlotBlocks.h"
 
 namespace
 {
-// Slot state blocks larger than this are refused wherever they come from.
-constexpr size_t maxSlotBlockBytes = 1024 * 1024;
-
-const juce::String defaultSlotName ("Factory/Default");
-
 juce::String cleanSlotName (const juce::String& name)
 {
     const auto trimmed = name.trim();
@@ -126,7 +122,7 @@ void KlomparAudioProcessor::switchToSlot (int target)
     juce::MemoryBlock incoming;
     {
         const juce::SpinLock::ScopedLockType blobLock (slotBlobLock);
-        incoming = slotBlobs[target];
+        copyBlock (incoming, slotBlobs[target]);
     }
 
     // A slot that holds no valid state cannot become active; the left slot keeps its fresh block.
@@ -157,7 +153,7 @@ bool KlomparAudioProcessor::storeSlotState (int slot, const juce::MemoryBlock& b
 
     {
         const juce::SpinLock::ScopedLockType blobLock (slotBlobLock);
-        slotBlobs[slot] = stored;
+        copyBlock (slotBlobs[slot], stored);
     }
 
     if (slot == getActiveSlot())
@@ -179,7 +175,7 @@ bool KlomparAudioProcessor::getSlotStateBlob (int slot, juce::MemoryBlock& out)
     else
     {
         const juce::SpinLock::ScopedLockType blobLock (slotBlobLock);
-        out = slotBlobs[slot];
+        copyBlock (out, slotBlobs[slot]);
     }
 
     return isValidSlotBlob (out);
@@ -331,7 +327,7 @@ void KlomparAudioProcessor::seedEmptySlots()
         const juce::SpinLock::ScopedLockType blobLock (slotBlobLock);
         for (int slot = 0; slot < 2; ++slot)
             if (empty[slot])
-                slotBlobs[slot] = live;
+                copyBlock (slotBlobs[slot], live);
     }
 
     slotsSeeded = true;

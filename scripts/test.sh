@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a debug build, then the same tests with the address and
-# undefined-behaviour sanitizers. GUI tests need a display, so CTest runs under Xvfb.
+# Builds and runs every test: a debug build, the multi-threaded state test under
+# ThreadSanitizer, then every test again with the address and undefined-behaviour sanitizers.
+# GUI tests need a display, so CTest runs under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -19,6 +20,14 @@ run_suite() {
 }
 
 run_suite build/debug
+
+# ThreadSanitizer build of the unit tests, running only the test that drives state saves,
+# restores and slot switches from several threads while audio runs.
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DKLOMPAR_BUILD_TESTS=ON "${launcher[@]}" -DKLOMPAR_SANITIZERS=thread >/dev/null
+cmake --build build/tsan --parallel "$jobs" --target klompar_tests
+TSAN_OPTIONS=halt_on_error=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  build/tsan/tests/klompar_tests --gtest_filter='StateThreads.*'
+
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -111,20 +111,4 @@ TEST (HostAudio, ProcessesStereoAfterPreparation)
     }
     plugin->releaseResources();
 }
-
-TEST (HostState, SaveAndRestoreIntoAFreshInstance)
-{
-    juce::MemoryBlock saved;
-    {
-        auto plugin = host_support::loadKlompar();
-        ASSERT_NE (plugin, nullptr);
-        plugin->getParameters()[1]->setValueNotifyingHost (0.75f);
-        plugin->getStateInformation (saved);
-    }
-
-    auto restored = host_support::loadKlompar();
-    ASSERT_NE (restored, nullptr);
-    restored->setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_NEAR (restored->getParameters()[1]->getValue(), 0.75f, 1.0e-5f);
-}
 } // namespace

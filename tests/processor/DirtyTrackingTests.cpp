@@ -150,6 +150,8 @@ TEST_F (DirtyTracking, RecheckRunsBeforeTheChangeMessageOfTheSameTick)
 TEST_F (DirtyTracking, ASlotWithoutBaselineNeverTurnsDirtyAndCaptureCleansIt)
 {
     KlomparAudioProcessor fresh;
+    // The constructor's load of "Factory/Default" took a baseline; drop it.
+    fresh.setSlotMetadata (0, "Factory/Default", false, false, {});
     setReal (fresh, "inputGain", 12.0f);
     fresh.handleAsyncUpdate();
     EXPECT_FALSE (fresh.isSlotDirty (0));

@@ -73,15 +73,42 @@ TEST (Artwork, WritesAReviewPictureOfThePedal)
     const auto knob = decode (BinaryData::VUR_PEDALS_OD_KNOB_png, BinaryData::VUR_PEDALS_OD_KNOB_pngSize);
     const auto led = decode (BinaryData::ELE_PEDALS_OD_LED_png, BinaryData::ELE_PEDALS_OD_LED_pngSize);
     ASSERT_TRUE (picture.isValid() && knob.isValid() && led.isValid());
+    const auto jost = juce::Typeface::createSystemTypefaceFor (BinaryData::JostBlack_ttf, (size_t) BinaryData::JostBlack_ttfSize);
 
     {
         juce::Graphics g (picture);
+
         // The three pedal knobs at their places: sensitivity at its minimum, output centred,
-        // the amount at its maximum, so the three turning positions are seen at once.
-        drawKnob (g, knob, { 150, 112, 80, 80 }, 0.0f);
-        drawKnob (g, knob, { 277, 112, 80, 80 }, 0.5f);
-        drawKnob (g, knob, { 215, 192, 80, 80 }, 1.0f);
+        // the amount at its maximum, so the three turning positions are seen at once, each
+        // with the value text the knob prints over its cap.
+        const std::tuple<juce::Rectangle<int>, float, const char*> knobs[] = {
+            { { 150, 112, 80, 80 }, 0.0f, "0.00" },
+            { { 277, 112, 80, 80 }, 0.5f, "0.00" },
+            { { 215, 192, 80, 80 }, 1.0f, "100.00" },
+        };
+        for (const auto& [bounds, proportion, text] : knobs)
+        {
+            drawKnob (g, knob, bounds, proportion);
+            g.setColour (juce::Colours::white);
+            g.setFont (juce::Font (jost).withHeight (18.0f));
+            g.drawText (text, bounds, juce::Justification::centred, false);
+        }
+
         g.drawImage (led, juce::Rectangle<float> (224.0f, 288.0f, 64.0f, 64.0f), juce::RectanglePlacement::centred);
+
+        // Stand-ins for the children that draw themselves: meter wells, fader thumbs at 0 dB and
+        // the preset bar's plates.
+        for (const auto meterX : { 64.0f, 440.0f })
+        {
+            g.setColour (juce::Colour (0xff2d2d2d));
+            g.fillRoundedRectangle ({ meterX, 176.0f, 8.0f, 176.0f }, 3.0f);
+            g.setColour (juce::Colours::white);
+            g.fillEllipse (juce::Rectangle<float> (24.0f, 24.0f).withCentre ({ meterX + 4.0f, 264.0f }));
+        }
+        g.setColour (juce::Colour (0xff383838));
+        g.fillRoundedRectangle ({ 134.0f, 15.0f, 244.0f, 34.0f }, 12.0f);
+        g.fillRoundedRectangle ({ 386.0f, 15.0f, 68.0f, 34.0f }, 12.0f);
+        g.fillRoundedRectangle ({ 462.0f, 15.0f, 34.0f, 34.0f }, 12.0f);
     }
 
     const auto folder = juce::File (KLOMPAR_TEST_OUTPUT_DIR);

@@ -82,7 +82,7 @@ juce::Image paintPedalKnob()
 juce::Image paintWhiteKnob()
 {
     return paintKnob ({ juce::Colour (0xfffbfaf6), juce::Colour (0xffc9c7c0),
-                        juce::Colour (0xffffffff), juce::Colour (0xffb5b3ac),
+                        juce::Colour (0xffffffff), juce::Colour (0xffd8d6cf),
                         juce::Colour (0xffffffff), juce::Colour (0xffe9e7e0),
                         juce::Colours::black.withAlpha (0.18f), palette::ink });
 }

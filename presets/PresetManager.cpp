@@ -1,0 +1,278 @@
+#include "presets/PresetManager.h"
+
+#include "presets/FactoryPresets.h"
+#include "processor/ParameterStateTree.h"
+
+namespace
+{
+constexpr int streamBufferBytes = 32768;
+const juce::Identifier isStateAProperty ("isStateA");
+const juce::Identifier presetNameProperty ("presetName");
+
+// Set once by the first preset library of the process: the generated factory presets are
+// written only then.
+std::atomic<bool> generatedPresetsWritten { false };
+
+void removeVolatileRootProperties (juce::ValueTree& tree)
+{
+    tree.removeProperty (isStateAProperty, nullptr);
+    tree.removeProperty (presetNameProperty, nullptr);
+}
+
+// "Factory/Default.omb" -> "Factory/Default": the text before the last ".omb" (letter case
+// significant), the whole text when there is none.
+juce::String withoutOmbExtension (const juce::String& path)
+{
+    const auto at = path.lastIndexOf (".omb");
+    return at >= 0 ? path.substring (0, at) : path;
+}
+
+bool existsAsNamedFile (const juce::File& file)
+{
+    return file.getFullPathName().isNotEmpty() && file.existsAsFile();
+}
+
+// Raises the two guard flags for the duration of a state replacement, dirty tracking first,
+// and lowers them in reverse order however the replacement ends.
+class ScopedLoadFlags
+{
+public:
+    ScopedLoadFlags (std::atomic<bool>* swap, std::atomic<bool>* dirty) : swapFlag (swap), dirtyFlag (dirty)
+    {
+        if (dirtyFlag != nullptr) *dirtyFlag = true;
+        if (swapFlag != nullptr) *swapFlag = true;
+    }
+
+    ~ScopedLoadFlags()
+    {
+        if (swapFlag != nullptr) *swapFlag = false;
+        if (dirtyFlag != nullptr) *dirtyFlag = false;
+    }
+
+private:
+    std::atomic<bool>* swapFlag;
+    std::atomic<bool>* dirtyFlag;
+    JUCE_DECLARE_NON_COPYABLE (ScopedLoadFlags)
+};
+
+// A no-op when there is no lock to hold.
+class OptionalScopedLock
+{
+public:
+    explicit OptionalScopedLock (juce::CriticalSection* l) : lock (l) { if (lock != nullptr) lock->enter(); }
+    ~OptionalScopedLock() { if (lock != nullptr) lock->exit(); }
+
+private:
+    juce::CriticalSection* lock;
+    JUCE_DECLARE_NON_COPYABLE (OptionalScopedLock)
+};
+} // namespace
+
+PresetResult makePresetResult (int status, const juce::String& message)
+{
+    return { status, message };
+}
+
+//==============================================================================
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state,
+                              const juce::String& makerFolder,
+                              const juce::String& productFolder,
+                              std::atomic<bool>* swapFlag,
+                              std::atomic<bool>* dirtyFlag,
+                              PresetAppliedCallback callback,
+                              juce::CriticalSection* stateLock)
+    : parameters (state),
+      stateSwapFlag (swapFlag),
+      dirtyTrackingFlag (dirtyFlag),
+      onPresetApplied (std::move (callback)),
+      wholeStateLock (stateLock)
+{
+    // A failure to create a folder does not stop construction: saves report it later.
+    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    presetsFolder = base.getChildFile (makerFolder).getChildFile (productFolder).getChildFile ("Presets");
+    presetsFolder.createDirectory();
+    factoryFolder = presetsFolder.getChildFile ("Factory");
+    factoryFolder.createDirectory();
+    userFolder = presetsFolder.getChildFile ("User");
+    userFolder.createDirectory();
+
+    auto expected = false;
+    if (generatedPresetsWritten.compare_exchange_strong (expected, true))
+        for (const auto& fileName : generatedFactoryPresetFileNames())
+            writeFactoryPreset (fileName, makeFactoryPresetXml (fileName), fileName.equalsIgnoreCase ("Default.omb"));
+
+    installShippedPresets (presetsFolder, getShippedPresetTable());
+
+    if (! existsAsNamedFile (factoryFolder.getChildFile ("Default.omb")))
+        saveDefaultFactoryPreset();
+}
+
+//==============================================================================
+bool PresetManager::loadDefaultPreset()
+{
+    const auto file = factoryFolder.getChildFile (juce::String ("Default").trim() + ".omb");
+    return existsAsNamedFile (file) && loadPresetFile (file);
+}
+
+bool PresetManager::loadPresetFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
+        return false;
+
+    const auto xml = parseXmlTextSafely (file.loadFileAsString());
+    if (xml == nullptr || ! validateParameterStateXml (*xml, parameters))
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid() || tree.getType() != parameters.state.getType())
+        return false;
+
+    if (! completeParameterTree (tree, parameters, {}))
+        return false;
+
+    removeVolatileRootProperties (tree);
+
+    {
+        const OptionalScopedLock lock (wholeStateLock);
+        {
+            const ScopedLoadFlags flags (stateSwapFlag, dirtyTrackingFlag);
+            parameters.replaceState (tree);
+        }
+
+        if (onPresetApplied)
+            onPresetApplied (presetNameOf (file));
+    }
+    return true;
+}
+
+juce::String PresetManager::presetNameOf (const juce::File& file) const
+{
+    return withoutOmbExtension (file.getRelativePathFrom (presetsFolder).replaceCharacter ('\\', '/'));
+}
+
+//==============================================================================
+PresetResult PresetManager::checkPresetTarget (const juce::File& target)
+{
+    const auto folder = target.getParentDirectory();
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return makePresetResult (2, "Failed to create preset parent directory.");
+
+    const auto probe = target.existsAsFile() ? target : folder;
+    if (! probe.hasWriteAccess())
+        return makePresetResult (3, "Write access denied for preset target.");
+
+    return makePresetResult (0, {});
+}
+
+PresetResult PresetManager::savePresetFile (const juce::File& target)
+{
+    if (const auto check = checkPresetTarget (target); check.status != 0)
+        return check;
+
+    auto state = parameters.copyState();
+    removeVolatileRootProperties (state);
+
+    const auto xml = state.createXml();
+    if (xml == nullptr)
+        return makePresetResult (7, "Could not serialise preset state.");
+
+    // The temporary file is deleted when temp goes out of scope, whatever happened.
+    const juce::TemporaryFile temp (target);
+    {
+        juce::FileOutputStream out (temp.getFile(), streamBufferBytes);
+        if (! out.openedOk())
+            return makePresetResult (4, "Failed to open temporary preset file.");
+
+        xml->writeTo (out);
+        out.flush();
+        if (out.getStatus().failed())
+            return makePresetResult (5, "Failed while writing temporary preset file.");
+    }
+
+    if (! temp.overwriteTargetFileWithTemporary())
+        return makePresetResult (6, "Failed to replace preset target with temporary file.");
+
+    return makePresetResult (0, {});
+}
+
+PresetResult PresetManager::saveUserPreset (const juce::String& name, juce::String& savedName)
+{
+    savedName = {};
+
+    const auto s = name.trim();
+    if (s.isEmpty())
+        return makePresetResult (1, "Preset name cannot be empty.");
+    if (s.startsWithIgnoreCase ("Factory/"))
+        return makePresetResult (1, "Cannot save into Factory.");
+
+    const auto rel = "User/" + s;
+    const auto file = getPresetFile (rel);
+    if (file.getFullPathName().isEmpty() || ! file.isAChildOf (userFolder))
+        return makePresetResult (1, "Invalid user preset path.");
+
+    if (const auto saved = savePresetFile (file); saved.status != 0)
+        return saved;
+
+    if (! file.existsAsFile() || file.getSize() <= 0)
+        return makePresetResult (6, "We couldn't save your preset. Please try again.");
+
+    savedName = rel;
+    return makePresetResult (0, {});
+}
+
+void PresetManager::saveDefaultFactoryPreset()
+{
+    savePresetFile (factoryFolder.getChildFile ("Default.omb"));
+}
+
+bool PresetManager::writeFactoryPreset (const juce::String& fileName, const juce::String& text, bool overwrite)
+{
+    const auto file = factoryFolder.getChildFile (fileName);
+    if (! overwrite && existsAsNamedFile (file))
+        return true;
+    if (text.isEmpty())
+        return false;
+
+    const auto folder = file.getParentDirectory();
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return false;
+    if (! (file.existsAsFile() ? file : folder).hasWriteAccess())
+        return false;
+
+    const juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+    if (! temp.getFile().appendText (text, false, false, nullptr))
+        return false;
+
+    return temp.overwriteTargetFileWithTemporary() && file.existsAsFile() && file.getSize() > 0;
+}
+
+//==============================================================================
+juce::StringArray PresetManager::getAllPresetNames() const
+{
+    juce::StringArray names;
+    for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, true, "*.omb"))
+        names.add (presetNameOf (file));
+
+    names.sort (true);
+    return names;
+}
+
+juce::File PresetManager::getPresetFile (const juce::String& presetName) const
+{
+    auto s = presetName.trim().replaceCharacter ('\\', '/');
+    if (s.endsWithIgnoreCase (".omb"))
+        s = s.dropLastCharacters (4).trim();
+
+    if (s.containsChar ('/'))
+        return presetsFolder.getChildFile (s + ".omb");
+
+    const auto inUser = userFolder.getChildFile (s + ".omb");
+    if (existsAsNamedFile (inUser))
+        return inUser;
+
+    const auto inFactory = factoryFolder.getChildFile (s + ".omb");
+    if (existsAsNamedFile (inFactory))
+        return inFactory;
+
+    return inUser;
+}
