@@ -132,7 +132,9 @@ TEST_F (ReadoutFixture, ValueTextFollowsPercentModeAndTheKnobsText)
         EXPECT_EQ (readout.getValueText(), juce::String (c.expected)) << c.expected;
     }
 
-    readout.setKnob (nullptr);
+    auto shortLived = std::make_unique<InteractiveSlider>();
+    readout.setKnob (shortLived.get());
+    shortLived.reset();  // a knob deleted before its read-out leaves it without a value
     EXPECT_EQ (readout.getValueText(), juce::String());
 }
 

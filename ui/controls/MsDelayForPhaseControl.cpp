@@ -178,13 +178,11 @@ void MsDelayForPhaseControl::mouseDoubleClick (const juce::MouseEvent& e)
 
 void MsDelayForPhaseControl::mouseEnter (const juce::MouseEvent&)
 {
-    mouseOver = true;
     animateHoverTo (1.0f);
 }
 
 void MsDelayForPhaseControl::mouseExit (const juce::MouseEvent&)
 {
-    mouseOver = false;
     animateHoverTo (0.0f);
 }
 

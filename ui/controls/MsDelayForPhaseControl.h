@@ -64,7 +64,7 @@ private:
     std::function<void (float)> setValue;
     std::function<void()> beginGesture, endGesture;
     float shownMs = 0.0f;
-    bool mouseOver = false, dragging = false;
+    bool dragging = false;
     Ombrix::ui::HoverAnimation hover;
     float dragStartMs = 0.0f, dragStartY = 0.0f;
     int dragPixels = normalPixels;

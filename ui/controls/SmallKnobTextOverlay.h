@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/controls/InteractiveSlider.h"
 
-class InteractiveSlider;
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // The read-out under a small knob: the label at rest, the knob's value while it is touched,
 // held 1500 ms after release, then a 250 ms cross-fade back to the label, advanced by the
@@ -36,7 +36,7 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    InteractiveSlider* knob = nullptr;
+    juce::Component::SafePointer<InteractiveSlider> knob;  // a deleted knob reads as none
     juce::String labelText, valueText;
     bool percentMode = false;
     State state = State::idle;
