@@ -72,7 +72,8 @@ TEST (HostState, BothSlotsSurviveAProjectReloadThroughTheVst3)
     const auto saved = klomparStateOf (*plugin);
     ASSERT_NE (saved, nullptr);
     EXPECT_EQ (saved->getStringAttribute ("isStateA"), "0");
-    EXPECT_EQ (saved->getStringAttribute ("slotDirtyA"), "0");
+    // Slot A was edited away from "Factory/Default", which the instance loaded at creation.
+    EXPECT_EQ (saved->getStringAttribute ("slotDirtyA"), "1");
     EXPECT_EQ (saved->getStringAttribute ("slotDirtyB"), "1");
     EXPECT_EQ (saved->getStringAttribute ("globalBypassOn"), "1");
     plugin->releaseResources();
