@@ -110,7 +110,7 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state,
 //==============================================================================
 bool PresetManager::loadDefaultPreset()
 {
-    const auto file = factoryFolder.getChildFile (juce::String ("Default").trim() + ".omb");
+    const auto file = factoryFolder.getChildFile ("Default.omb");
     return existsAsNamedFile (file) && loadPresetFile (file);
 }
 

@@ -21,7 +21,7 @@ PresetResult makePresetResult (int status, const juce::String& message);
 //     <user application data>/<maker>/<product>/Presets/{Factory, User}
 // and loads preset files into the live parameter state, saves the live state as preset files,
 // lists the presets and resolves preset names ("Factory/Default", "User/Drums/Snare": paths
-// relative to "Presets" with "/" separators and without ".omb"; compared ignoring case).
+// relative to "Presets" with "/" separators and without ".omb").
 //
 // Its constructor creates the folders and installs the factory presets. It keeps no cache:
 // every list, lookup and load reads the disk again.
