@@ -1,5 +1,7 @@
 #include "processor/KlomparAudioProcessor.h"
 
+#include "editor/KlomparAudioProcessorEditor.h"
+
 #include "processor/DspMath.h"
 #include "processor/ParameterLayout.h"
 #include "presets/PresetManager.h"
@@ -111,7 +113,7 @@ juce::AudioProcessorParameter* KlomparAudioProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* KlomparAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KlomparAudioProcessorEditor (*this);
 }
 
 //==============================================================================

@@ -3,33 +3,16 @@
 #include "processor/KlomparAudioProcessor.h"
 #include "processor/ParameterIds.h"
 #include "processor/ProcessWideValues.h"
+#include "support/XErrors.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <memory>
 #include <vector>
 
 namespace
 {
-// Xvfb runs without a window manager, so atoms such as WM_STATE do not exist and the framework's
-// window code sends requests naming atom 0. A plug-in host or a JUCE application installs an X
-// error handler that ignores such errors; a test process has none, and Xlib's default handler
-// would exit. Install a handler that ignores them, in the libX11 the framework has loaded.
-void ignoreXErrors()
-{
-    using ErrorHandler = int (*) (void* display, void* event);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-    {
-        if (auto* setHandler = reinterpret_cast<SetErrorHandler> (::dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-
-        ::dlclose (x11);
-    }
-}
-
+using testing_support::ignoreXErrors;
 using ombAaxAutomation::KeyState;
 using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
 using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;

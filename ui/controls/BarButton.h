@@ -34,6 +34,16 @@ public:
     void setTextInset (int inset);
     void setActive (bool shouldBeActive);
 
+    struct RoundedCorners
+    {
+        bool topLeft, topRight, bottomRight, bottomLeft;
+    };
+    float getCornerRadius() const noexcept { return cornerRadius; }
+    RoundedCorners getRoundedCorners() const noexcept
+    {
+        return { roundTopLeft, roundTopRight, roundBottomRight, roundBottomLeft };
+    }
+
     void animateHoverTo (float target);
     void resetHover();
 

@@ -1,0 +1,187 @@
+#include "editor/KlomparAudioProcessorEditor.h"
+
+#include "editor/PresetPaths.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::String defaultPresetName ("Factory/Default");
+const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value"), presetNameProperty ("presetName");
+
+// Normalised values this close to zero are stored as exactly zero.
+constexpr double baselineZeroEpsilon = 1.0e-12;
+
+bool findPropertyRecursive (const juce::ValueTree& tree, const juce::String& parameterId, juce::var& value)
+{
+    if (tree.hasType (paramType) && tree[idProperty].toString() == parameterId)
+    {
+        value = tree[valueProperty];
+        return true;
+    }
+
+    for (const auto& child : tree)
+        if (findPropertyRecursive (child, parameterId, value))
+            return true;
+
+    return false;
+}
+
+bool getNumericPropertyRecursive (const juce::ValueTree& tree, const juce::String& parameterId, float& out)
+{
+    juce::var value;
+    if (! findPropertyRecursive (tree, parameterId, value))
+        return false;
+
+    double number = 0.0;
+    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+    {
+        number = (double) value;
+    }
+    else
+    {
+        const auto text = value.toString().trim();
+        if (text.isEmpty())
+            return false;
+        number = text.getDoubleValue();
+    }
+
+    if (! std::isfinite (number))
+        return false;
+
+    out = (float) number;
+    return true;
+}
+} // namespace
+
+//==============================================================================
+void KlomparAudioProcessorEditor::updateSlotPresetName (int slot)
+{
+    if (slot != 0 && slot != 1)
+        return;
+
+    juce::String names[2];
+    processor.getSlotPresetNames (names[0], names[1]);
+
+    auto name = names[slot].trim();
+    if (name.isEmpty())
+        name = processor.parameters.state[presetNameProperty].toString().trim();
+    if (name.isNotEmpty())
+        slotPresetNames[(size_t) slot] = name;
+}
+
+void KlomparAudioProcessorEditor::syncSlotFromProcessor (int slot)
+{
+    if (slot != 0 && slot != 1)
+        return;
+
+    const auto s = (size_t) slot;
+    if (! slotHasBaseline[s])
+    {
+        if (slotPresetNames[s].trim().isEmpty())
+            slotPresetNames[s] = defaultPresetName;
+
+        if (! processor.hasSlotBaseline (slot))
+            processor.captureSlotBaseline (slot);
+
+        const auto baseline = processor.getSlotBaseline (slot);
+        for (size_t i = 0; i < slotBaselines[s].size() && i < baseline.size(); ++i)
+            slotBaselines[s][i] = baseline[i];
+        slotDirty[s] = processor.isSlotDirty (slot);
+        slotHasBaseline[s] = processor.hasSlotBaseline (slot);
+    }
+
+    updatePresetDisplay();
+}
+
+bool KlomparAudioProcessorEditor::loadSlotBaseline (int slot)
+{
+    if (slot != 0 && slot != 1)
+        return false;
+
+    juce::ValueTree tree;
+    if (! processor.getSlotStateTree (slot, tree))
+        return false;
+
+    const auto s = (size_t) slot;
+    juce::String names[2];
+    processor.getSlotPresetNames (names[0], names[1]);
+    const auto name = names[slot].trim();
+    slotPresetNames[s] = name.isNotEmpty() ? name : defaultPresetName;
+
+    if (processor.hasSlotBaseline (slot))
+    {
+        const auto baseline = processor.getSlotBaseline (slot);
+        for (size_t i = 0; i < slotBaselines[s].size() && i < baseline.size(); ++i)
+            slotBaselines[s][i] = baseline[i];
+    }
+    else
+    {
+        // The slot's own stored values, as the processor takes them when the slot becomes active.
+        for (size_t i = 0; i < trackedParameters.size(); ++i)
+        {
+            auto* parameter = trackedParameters[i];
+            float stored = 0.0f;
+
+            if (parameter == nullptr)
+            {
+                slotBaselines[s][i] = 0.0f;
+            }
+            else if (getNumericPropertyRecursive (tree, parameter->getParameterID(), stored))
+            {
+                auto v = (double) parameter->convertTo0to1 (stored);
+                v = (! std::isfinite (v) || v < 0.0) ? 0.0 : std::min (v, 1.0);
+                slotBaselines[s][i] = std::abs (v) < baselineZeroEpsilon ? 0.0f : (float) v;
+            }
+            else
+            {
+                slotBaselines[s][i] = parameter->getValue();
+            }
+        }
+    }
+
+    slotHasBaseline[s] = true;
+    slotDirty[s] = processor.isSlotDirty (slot);
+    return true;
+}
+
+void KlomparAudioProcessorEditor::refreshSlot (int slot)
+{
+    if (slot != 0 && slot != 1)
+        return;
+
+    if (! loadSlotBaseline (slot))
+    {
+        const auto s = (size_t) slot;
+        updateSlotPresetName (slot);
+        slotDirty[s] = processor.isSlotDirty (slot);
+        slotHasBaseline[s] = processor.hasSlotBaseline (slot);
+        if (slotHasBaseline[s])
+        {
+            const auto baseline = processor.getSlotBaseline (slot);
+            for (size_t i = 0; i < slotBaselines[s].size() && i < baseline.size(); ++i)
+                slotBaselines[s][i] = baseline[i];
+        }
+    }
+
+    updatePresetDisplay();
+    repaint();
+}
+
+void KlomparAudioProcessorEditor::updatePresetDisplay()
+{
+    const auto s = (size_t) juce::jlimit (0, 1, activeSlot);
+
+    auto name = slotPresetNames[s].trim();
+    if (name.isEmpty())
+        name = defaultPresetName;
+
+    juce::String tag, shown;
+    if (! splitPresetPath (name, tag, shown))
+        shown = name;
+
+    if (slotDirty[s])
+        shown << " *";
+
+    presetDisplay.setButtonText (" " + shown + " ");
+}

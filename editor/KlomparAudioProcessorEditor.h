@@ -1,0 +1,234 @@
+#pragma once
+
+#include "editor/AutomationEditorBase.h"
+#include "editor/ButtonPressTracker.h"
+#include "processor/KlomparAudioProcessor.h"
+#include "ui/controls/BarButton.h"
+#include "ui/controls/DaviLookAndFeel.h"
+#include "ui/controls/EmbeddedFonts.h"
+#include "ui/controls/EphemeralOverlay.h"
+#include "ui/controls/IOVerticalSlider.h"
+#include "ui/controls/InfoPanel.h"
+#include "ui/controls/InteractiveSlider.h"
+#include "ui/controls/MsDelayForPhaseControl.h"
+#include "ui/controls/OmbGlobalLNF.h"
+#include "ui/controls/OmbrixHitboxLNF.h"
+#include "ui/controls/OmbrixPanelToggleHitboxButton.h"
+#include "ui/controls/SimpleVUMeter.h"
+#include "ui/controls/SmallKnobTextOverlay.h"
+#include "ui/controls/ToggleImageButton.h"
+#include "ui/controls/TransparentCalloutLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class PresetManager;
+
+// The fill and text colours a caption button shows for one state.
+struct BarButtonColours
+{
+    juce::Colour fill, text;
+};
+
+// The plug-in window: a fixed 512 x 528 pedal with its knobs, faders and meters, the bypass foot
+// switch and LED, the preset bar and the two hidden panels. Its member functions live in files
+// by concern: construction and layout (EditorLayout.cpp), parameter bindings
+// (EditorBindings.cpp), the 16 ms timer with its polling and notifications (EditorPolling.cpp),
+// button clicks and panels (EditorCommands.cpp), the mirror of the processor's slots
+// (EditorSlots.cpp) and teardown (EditorTeardown.cpp).
+//
+// Everything here runs on the message thread. The editor registers no parameter listener: apart
+// from the framework's attachments it polls the parameters every 16 ms and learns of slot and
+// preset changes through the processor's change broadcast.
+class KlomparAudioProcessorEditor final : public ombAaxAutomation::Editor,
+                                          public juce::Button::Listener,
+                                          public juce::ChangeListener,
+                                          public juce::AsyncUpdater,
+                                          public juce::Timer,
+                                          public juce::ComponentListener
+{
+public:
+    static constexpr int editorWidth = 512;
+    static constexpr int editorHeight = 528;
+    static constexpr int timerIntervalMs = 16;
+
+    explicit KlomparAudioProcessorEditor (KlomparAudioProcessor&);
+    ~KlomparAudioProcessorEditor() override;
+
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void handleCommandMessage (int command) override;
+
+    void buttonClicked (juce::Button*) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void handleAsyncUpdate() override;
+    void timerCallback() override;
+    void componentVisibilityChanged (juce::Component&) override;
+    void componentBeingDeleted (juce::Component&) override;
+
+    // The editor behind a weak reference, or null when it is gone or is not an editor.
+    static KlomparAudioProcessorEditor* toKlomparEditor (const juce::WeakReference<juce::Component>&);
+
+    // The z-order pass: panels above the pedal, the preset bar above the panels, the flashes above
+    // the bar and the open call-out boxes above everything. Runs on state changes only.
+    void updateLayering();
+
+private:
+    friend class KlomparEditorTestAccess;
+
+    // The editor's commands (keyboard shortcuts post or call them directly).
+    enum Command
+    {
+        togglePanel = 0x4b4c0001,
+        switchSlot,
+        toggleBypass,
+        copySlot,
+        presetBrowser,
+        nextPreset,
+        previousPreset
+    };
+
+    //==============================================================================
+    // Layout and construction helpers.
+    void addBarButton (BarButton&, bool clickingToggles);
+    void orderPanels();
+
+    // Bindings.
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    std::unique_ptr<SliderAttachment> makeSliderAttachment (const juce::String& parameterId, juce::Slider&);
+    std::unique_ptr<ButtonAttachment> makeButtonAttachment (const juce::String& parameterId, juce::Button&);
+    void setupPedalKnob (InteractiveSlider&, float valueFontHeight);
+    void setupSmallKnob (InteractiveSlider&, const juce::String& knobType, float valueFontHeight);
+    void setDoubleClickDefault (juce::Slider&, const juce::String& parameterId);
+    void attachKnobTextOverlay (SmallKnobTextOverlay&, InteractiveSlider&, const juce::String& label, bool percentMode);
+    void bindPedalKnobs();
+    void bindFadersAndMeters();
+    void bindDelayControl();
+    void bindSmallKnobs();
+    void installWidgetCallbacks();
+    void detachWidgetCallbacks();
+
+    // Timer, polling and notifications.
+    void cacheParameterPointers();
+    void pollParameterState();
+    void advanceAnimations (juce::uint32 now);
+    void readBusLayout();
+    void updateChannelModeButton();
+    void updateFilterAndPolarityButtons();
+    void updateLimiterModeButton();
+    void updateShortcutsButton();
+    void flashButton (juce::Component& button, float strength);
+    void flashSlotButton (int slot);
+    void releaseMenuHoverLock();
+    void updateBarHoverStates();
+    bool readSwitch (const juce::RangedAudioParameter*) const;
+    int readLimiterMode() const;
+
+    // Three-way choices (the limiter mode), set inside one change gesture.
+    static int getChoiceIndex (juce::AudioProcessorValueTreeState&, const juce::String& parameterId);
+    static void setChoiceParameter (juce::AudioProcessorValueTreeState&, const juce::String& parameterId, int index);
+    static int cycleChoiceParameter (juce::AudioProcessorValueTreeState&, const juce::String& parameterId);
+
+    // Commands, clicks and panels.
+    void switchToSlot (int slot);
+    void setControlsPanelVisible (bool show);
+    void toggleInfoPanel();
+
+    // The mirror of the processor's slots and the preset display.
+    void updateSlotPresetName (int slot);
+    void syncSlotFromProcessor (int slot);
+    bool loadSlotBaseline (int slot);
+    void refreshSlot (int slot);
+    void updatePresetDisplay();
+
+    //==============================================================================
+    KlomparAudioProcessor& processor;
+    PresetManager* presetManager;
+
+    // The shared default look-and-feel that renders framework-drawn text in our typefaces; it is
+    // the first member so that it outlives every child.
+    ScopedEmbeddedFontDefaults embeddedFontDefaults;
+    DaviLookAndFeel mainLookAndFeel;
+    std::unique_ptr<OmbrixHitboxLNF> hitAreaLookAndFeel;
+    juce::SharedResourcePointer<TransparentCalloutLookAndFeel> calloutLookAndFeel;
+
+    juce::Image backgroundImage, ledImage, footSwitchImage;
+
+    // Mirror of the processor's slot data.
+    int activeSlot = 0;
+    std::array<juce::String, 2> slotPresetNames { "Factory/Default", "Factory/Default" };
+    std::array<bool, 2> slotDirty {};
+    std::array<std::array<float, KlomparAudioProcessor::numTrackedParameters>, 2> slotBaselines {};
+    std::array<bool, 2> slotHasBaseline {};
+
+    // Parameters the poll reads; null when the parameter state lacks the id.
+    juce::RangedAudioParameter* bypassParameter = nullptr;
+    juce::RangedAudioParameter* filterPlacementParameter = nullptr;
+    juce::RangedAudioParameter* polarityParameter = nullptr;
+    juce::RangedAudioParameter* channelModeParameter = nullptr;
+    juce::RangedAudioParameter* limiterParameter = nullptr;
+    juce::AudioParameterChoice* limiterChoiceParameter = nullptr;
+    std::array<juce::RangedAudioParameter*, KlomparAudioProcessor::numTrackedParameters> trackedParameters {};
+
+    // What the indicators last showed; the poll touches a widget only when its reading differs.
+    bool shownBypass = false, shownFilterPlacement = false, shownPolarity = false, shownChannelMode = false;
+    int shownLimiterMode = -1;
+    bool dimOverlayShown = false;
+
+    bool transportActiveCopy = true;
+    int inputChannels = -1, outputChannels = -1;
+    juce::uint32 lastMeterTick = 0; // millisecond counter
+
+    std::atomic<bool> slotStatePending { false };
+
+    // The call-out boxes of the preset browser and the slot menu while they exist.
+    juce::WeakReference<juce::Component> presetBrowserBox, slotMenuBox;
+
+    juce::ComponentAnimator panelAnimator;
+    ButtonPressTracker pressTracker;
+    bool closing = false;
+
+    //==============================================================================
+    // Children, back to front as the constructor adds them.
+    juce::ImageComponent led;
+    InteractiveSlider sensitivityKnob, outputKnob, amountKnob;
+    IOVerticalSlider inputFader { "IN" }, outputFader { "OUT" };
+    SimpleVUMeter inputMeter, outputMeter;
+    ToggleImageButton footSwitch { "bypassOn" };
+    BarButton presetDisplay { "Default", makeMediumFont (17.0f) };
+    BarButton previousButton { "<", makeMediumFont (18.0f) }, nextButton { ">", makeMediumFont (18.0f) };
+    BarButton slotAButton { "A", makeMediumFont (18.0f) }, slotBButton { "B", makeMediumFont (18.0f) };
+    BarButton plusButton { "+", makeMediumFont (23.0f) };
+    OmbrixPanelToggleHitboxButton logoHitArea { "OmbrixPanelToggleHitbox" };
+
+    InfoPanel infoPanel;
+    BarButton manualButton { "MANUAL", makeMediumFont (15.0f) };
+    BarButton websiteButton { "WEBSITE", makeMediumFont (15.0f) };
+    BarButton shortcutsButton { "SHORTCUTS", makeMediumFont (15.0f) };
+
+    InfoPanel controlsPanel;
+    BarButton channelModeButton { "STEREO", makeMediumFont (15.0f) };
+    BarButton limiterButton { "SAFE", makeMediumFont (15.0f) };
+    BarButton polarityButton { "PH 0", makeMediumFont (15.0f) };
+    MsDelayForPhaseControl delayControl;
+    BarButton filterButton { "FILTERS: POST", makeMediumFont (15.0f) };
+    InteractiveSlider highPassKnob, mixKnob, lowPassKnob;
+    SmallKnobTextOverlay highPassReadout, mixReadout, lowPassReadout;
+    juce::Label versionLabel;
+
+    EphemeralOverlay dimOverlay, loadFlashOverlay, buttonFlashOverlay;
+
+    // Declared after the controls they bind, so they go first.
+    std::unique_ptr<SliderAttachment> sensitivityAttachment, outputKnobAttachment, amountAttachment;
+    std::unique_ptr<SliderAttachment> inputGainAttachment, outputGainAttachment;
+    std::unique_ptr<SliderAttachment> highPassAttachment, mixAttachment, lowPassAttachment;
+    std::unique_ptr<ButtonAttachment> bypassAttachment, channelModeAttachment, polarityAttachment, filterAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KlomparAudioProcessorEditor)
+};

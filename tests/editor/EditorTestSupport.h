@@ -1,0 +1,172 @@
+#pragma once
+
+#include "editor/KeyStateSource.h"
+#include "editor/KlomparAudioProcessorEditor.h"
+#include "processor/KlomparAudioProcessor.h"
+#include "support/MessageLoop.h"
+#include "support/XErrors.h"
+#include "ui/controls/AnimationClock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Reaches the editor's children and private steps by their roles.
+class KlomparEditorTestAccess
+{
+public:
+    explicit KlomparEditorTestAccess (KlomparAudioProcessorEditor& e) : editor (e) {}
+
+    KlomparAudioProcessorEditor& editor;
+
+    juce::ImageComponent& led() { return editor.led; }
+    InteractiveSlider& sensitivityKnob() { return editor.sensitivityKnob; }
+    InteractiveSlider& outputKnob() { return editor.outputKnob; }
+    InteractiveSlider& amountKnob() { return editor.amountKnob; }
+    IOVerticalSlider& inputFader() { return editor.inputFader; }
+    IOVerticalSlider& outputFader() { return editor.outputFader; }
+    SimpleVUMeter& inputMeter() { return editor.inputMeter; }
+    SimpleVUMeter& outputMeter() { return editor.outputMeter; }
+    ToggleImageButton& footSwitch() { return editor.footSwitch; }
+    BarButton& presetDisplay() { return editor.presetDisplay; }
+    BarButton& previousButton() { return editor.previousButton; }
+    BarButton& nextButton() { return editor.nextButton; }
+    BarButton& slotAButton() { return editor.slotAButton; }
+    BarButton& slotBButton() { return editor.slotBButton; }
+    BarButton& plusButton() { return editor.plusButton; }
+    OmbrixPanelToggleHitboxButton& logoHitArea() { return editor.logoHitArea; }
+    InfoPanel& infoPanel() { return editor.infoPanel; }
+    BarButton& manualButton() { return editor.manualButton; }
+    BarButton& websiteButton() { return editor.websiteButton; }
+    BarButton& shortcutsButton() { return editor.shortcutsButton; }
+    InfoPanel& controlsPanel() { return editor.controlsPanel; }
+    BarButton& channelModeButton() { return editor.channelModeButton; }
+    BarButton& limiterButton() { return editor.limiterButton; }
+    BarButton& polarityButton() { return editor.polarityButton; }
+    MsDelayForPhaseControl& delayControl() { return editor.delayControl; }
+    BarButton& filterButton() { return editor.filterButton; }
+    InteractiveSlider& highPassKnob() { return editor.highPassKnob; }
+    InteractiveSlider& mixKnob() { return editor.mixKnob; }
+    InteractiveSlider& lowPassKnob() { return editor.lowPassKnob; }
+    SmallKnobTextOverlay& highPassReadout() { return editor.highPassReadout; }
+    SmallKnobTextOverlay& mixReadout() { return editor.mixReadout; }
+    SmallKnobTextOverlay& lowPassReadout() { return editor.lowPassReadout; }
+    juce::Label& versionLabel() { return editor.versionLabel; }
+    EphemeralOverlay& dimOverlay() { return editor.dimOverlay; }
+    EphemeralOverlay& loadFlashOverlay() { return editor.loadFlashOverlay; }
+    EphemeralOverlay& buttonFlashOverlay() { return editor.buttonFlashOverlay; }
+
+    int activeSlot() const { return editor.activeSlot; }
+    void finishPanelFades() { editor.panelAnimator.cancelAllAnimations (true); }
+};
+
+namespace editor_tests
+{
+// A real processor prepared at 48 kHz with its editor shown in a window on the (virtual)
+// desktop, so clicks travel the framework's whole mouse path. The animation clock is synthetic:
+// tick() advances it by one timer period and runs the editor's timer step once.
+class EditorFixture : public ::testing::Test
+{
+protected:
+    explicit EditorFixture (juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_VST3)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        processor = std::make_unique<KlomparAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        processor->prepareToPlay (48000.0, 512);
+        openEditor();
+    }
+
+    ~EditorFixture() override
+    {
+        closeEditor();
+        processor->releaseResources();
+        processor = nullptr;
+    }
+
+    void openEditor()
+    {
+        editor = std::make_unique<KlomparAudioProcessorEditor> (*processor);
+        access = std::make_unique<KlomparEditorTestAccess> (*editor);
+        editor->setVisible (true);
+        juce::Desktop::getInstance(); // loads libX11
+        testing_support::ignoreXErrors();
+        editor->addToDesktop (0);
+    }
+
+    void closeEditor()
+    {
+        access = nullptr;
+        editor = nullptr;
+    }
+
+    void tick (int periods = 1)
+    {
+        for (int i = 0; i < periods; ++i)
+        {
+            clock += (juce::uint32) KlomparAudioProcessorEditor::timerIntervalMs;
+            editor->timerCallback();
+        }
+    }
+
+    juce::RangedAudioParameter& parameter (const char* id) { return *processor->parameters.getParameter (id); }
+
+    void setFromOutside (const char* id, float realValue)
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (realValue));
+    }
+
+    float realValue (const char* id) { auto& p = parameter (id); return p.convertFrom0to1 (p.getValue()); }
+
+    // Presses the left button at `start` (editor coordinates), drags to `end` in steps and
+    // releases, through the window's peer.
+    void drag (juce::Point<int> start, juce::Point<int> end, juce::ModifierKeys extra = {})
+    {
+        auto* peer = editor->getPeer();
+        const auto send = [&] (juce::Point<int> where, int buttons)
+        {
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where.toFloat(),
+                                    juce::ModifierKeys (buttons | extra.getRawFlags()),
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        };
+
+        send (start, 0);
+        send (start, juce::ModifierKeys::leftButtonModifier);
+        constexpr int steps = 8;
+        for (int i = 1; i <= steps; ++i)
+            send (start + (end - start) * i / steps, juce::ModifierKeys::leftButtonModifier);
+        send (end, 0);
+    }
+
+    void click (juce::Point<int> where) { drag (where, where); }
+
+    juce::Point<int> centreOf (juce::Component& c)
+    {
+        return editor->getLocalPoint (&c, c.getLocalBounds().getCentre());
+    }
+
+    juce::uint32 clock = 100000;
+    Ombrix::ui::ScopedAnimationClock clockScope { [this] { return clock; } };
+    std::unique_ptr<KlomparAudioProcessor> processor;
+    std::unique_ptr<KlomparAudioProcessorEditor> editor;
+    std::unique_ptr<KlomparEditorTestAccess> access;
+};
+
+// Counts the change gestures the host hears of, and changes made outside any gesture.
+struct GestureCounter final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        ++changes;
+        if (open == 0)
+            ++changesOutsideGesture;
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; ++open; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; --open; }
+
+    int begins = 0, ends = 0, open = 0, changes = 0, changesOutsideGesture = 0;
+};
+} // namespace editor_tests
