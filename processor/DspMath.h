@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // Host-free arithmetic of the audio path, so tests can call it with exact inputs.
 namespace dsp
@@ -34,5 +36,73 @@ inline float limiterReleaseCoefficient (int mode, float sampleRate) noexcept
 {
     const auto releaseSeconds = mode == 2 ? 0.01f : 0.15f;
     return std::exp (-1.0f / (std::max (1.0f, sampleRate) * releaseSeconds));
+}
+// The high-pass cut-off stays below 0.49 x the sample rate, as the low pass does: at low sample
+// rates a setting near Nyquist would make the state-variable filter's design blow up.
+inline float limitHighPassCutoff (float hz, float sampleRate) noexcept
+{
+    return std::min (hz, 0.49f * sampleRate);
+}
+
+// e^x for x in -708..0, in double precision to about 1e-15 relative. Branch-free (round to
+// nearest through the 1.5 x 2^52 shifter, a degree-10 polynomial on |r| <= ln2 / 2, then the
+// exponent written straight into the bits), so it costs a few nanoseconds where libm's
+// single-precision functions cost ten or more.
+inline double expOfNonPositive (double x) noexcept
+{
+    constexpr double log2e = 1.4426950408889634;
+    constexpr double ln2High = 0.6931471803691238;
+    constexpr double ln2Low = 1.9082149292705877e-10;
+    constexpr double shifter = 6755399441055744.0;
+
+    const auto shifted = x * log2e + shifter;
+    const auto k = shifted - shifter;
+    const auto r = (x - k * ln2High) - k * ln2Low;
+
+    auto p = 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    p = p * r + 1.0;
+
+    std::int64_t kBits;
+    std::memcpy (&kBits, &shifted, sizeof kBits);
+    const auto scaleBits = (std::int64_t) ((std::uint64_t) ((std::int32_t) kBits + 1023) << 52);
+    double scale;
+    std::memcpy (&scale, &scaleBits, sizeof scale);
+    return p * scale;
+}
+
+// tanhf(x) to within one unit in the last place (NaN stays NaN). Below 2^-12 tanh(x) rounds to x
+// in single precision; above 20 it is 1 in double.
+inline float tanhFloat (float x) noexcept
+{
+    const auto a = std::min ((double) std::fabs (x), 20.0);
+    const auto e = expOfNonPositive (-2.0 * a);
+    const auto t = (float) ((1.0 - e) / (1.0 + e));
+    return std::fabs (x) < 0.000244140625f ? x : std::copysign (t, x);
+}
+
+// y^(-1/3) for a finite y > 0, to within one unit in the last place of 1 / cbrtf (y): a bit-level
+// first guess (a few percent off), then three Newton steps in double precision.
+inline float inverseCubeRoot (float y) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &y, sizeof bits);
+    bits = 0x54a2fa8cu - bits / 3u;
+    float guess;
+    std::memcpy (&guess, &bits, sizeof guess);
+
+    const auto third = (double) y * (1.0 / 3.0);
+    auto r = (double) guess;
+    for (int step = 0; step < 3; ++step)
+        r = r * (4.0 / 3.0 - third * (r * r * r));
+    return (float) r;
 }
 } // namespace dsp

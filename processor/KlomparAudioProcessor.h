@@ -2,6 +2,7 @@
 
 #include "processor/MessageThreadPoller.h"
 #include "processor/ParameterIds.h"
+#include "processor/StereoDsp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -75,6 +76,13 @@ public:
     int getPreparedBlockSize() const noexcept { return preparedBlockSize.load(); }
     double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
 
+    // Meter positions 0..1 on the meters' decibel scale, and whether the host's transport runs
+    // (true when the host gives no transport information). Any thread; a value may be one
+    // update old.
+    float getInputMeterLevel() const noexcept { return inputMeterLevel.load (std::memory_order_relaxed); }
+    float getOutputMeterLevel() const noexcept { return outputMeterLevel.load (std::memory_order_relaxed); }
+    bool isHostTransportActive() const noexcept { return hostTransportActive.load (std::memory_order_relaxed); }
+
     //==============================================================================
     // The parameter state, state type "KLOMPARParamsV1", without undo manager.
     juce::AudioProcessorValueTreeState parameters;
@@ -89,6 +97,18 @@ private:
     };
 
     void timerCallback() override;
+
+    // Audio path (SignalChain.cpp, Metering.cpp).
+    struct BlockSettings;
+    void processPiece (float* const* channels, int numChannels, int numSamples);
+    void passThrough (float* const* channels, int numChannels, int numSamples, double sampleRate);
+    BlockSettings readBlockSettings (bool stereo, float sampleRate);
+    template <bool stereo, bool steady>
+    void processSamples (float* left, float* right, int numSamples, const BlockSettings&, float peaks[3]);
+    void updateFilterCutoffs (float highPassHz, float lowPassHz, bool force) noexcept;
+    void resetWetPath() noexcept;
+    float getMeterReleaseCoefficient (double sampleRate, int numSamples) noexcept;
+    void updateMeters (float inputPeak, float outputPeak, double sampleRate, int numSamples) noexcept;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     // Dirty tracking: recomputes a slot's dirty flag from the live values (message thread).
@@ -127,13 +147,13 @@ private:
 
     //==============================================================================
     // Signal-processing state (audio thread after preparation).
-    using Biquad = juce::dsp::IIR::Filter<float>;
-    Biquad pedalInputHighPass[2], pedalHighPass[2], pedalLowPass[2];
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> phaseDelay;
+    // Each filter and the delay line hold both channels (left, right).
+    dsp::StereoBiquad pedalInputHighPass, pedalHighPass, pedalLowPass;
+    dsp::StereoDelayLine phaseDelay;
     int maxDelaySamples = 0;
     juce::SmoothedValue<float> delayRamp;
 
-    juce::dsp::StateVariableTPTFilter<float> preHighPass, preLowPass, postHighPass, postLowPass;
+    dsp::StereoStateVariableFilter preHighPass, preLowPass, postHighPass, postLowPass;
     juce::SmoothedValue<float> highPassHzRamp, lowPassHzRamp;
     juce::SmoothedValue<float> highPassOnRamp, lowPassOnRamp;
     int cutoffRefreshCountdown = 0;
