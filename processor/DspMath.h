@@ -37,9 +37,10 @@ inline float limiterReleaseCoefficient (int mode, float sampleRate) noexcept
     const auto releaseSeconds = mode == 2 ? 0.01f : 0.15f;
     return std::exp (-1.0f / (std::max (1.0f, sampleRate) * releaseSeconds));
 }
-// The high-pass cut-off stays below 0.49 x the sample rate, as the low pass does: at low sample
-// rates a setting near Nyquist would make the state-variable filter's design blow up.
-inline float limitHighPassCutoff (float hz, float sampleRate) noexcept
+// A user filter's cut-off stays below 0.49 x the sample rate (the high pass's 10..20,000 Hz
+// range alone does not ensure it): at or above Nyquist the state-variable filter's design turns
+// unstable and its output blows up.
+inline float limitCutoffToSampleRate (float hz, float sampleRate) noexcept
 {
     return std::min (hz, 0.49f * sampleRate);
 }
@@ -79,8 +80,8 @@ inline double expOfNonPositive (double x) noexcept
     return p * scale;
 }
 
-// tanhf(x) to within one unit in the last place (NaN stays NaN). Below 2^-12 tanh(x) rounds to x
-// in single precision; above 20 it is 1 in double.
+// tanhf(x) within float rounding (two units in the last place at most); NaN stays NaN. Below
+// 2^-12 tanh(x) rounds to x in single precision; above 20 it is 1 in double.
 inline float tanhFloat (float x) noexcept
 {
     const auto a = std::min ((double) std::fabs (x), 20.0);
@@ -89,7 +90,7 @@ inline float tanhFloat (float x) noexcept
     return std::fabs (x) < 0.000244140625f ? x : std::copysign (t, x);
 }
 
-// y^(-1/3) for a finite y > 0, to within one unit in the last place of 1 / cbrtf (y): a bit-level
+// y^(-1/3) for a finite y > 0, within float rounding of 1 / cbrtf (y) (two units at most): a bit-level
 // first guess (a few percent off), then three Newton steps in double precision.
 inline float inverseCubeRoot (float y) noexcept
 {

@@ -136,7 +136,7 @@ void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     };
     const auto hpfRaw = rawHz (rawHpfHz, highPassOffHz);
     const auto lpfRaw = rawHz (rawLpfHz, lowPassOffHz);
-    const auto hp = dsp::limitHighPassCutoff (getHighPassCutoff (hpfRaw), srf);
+    const auto hp = dsp::limitCutoffToSampleRate (getHighPassCutoff (hpfRaw), srf);
     const auto lp = getLowPassCutoff (lpfRaw, sr);
 
     preHighPass.highPass = postHighPass.highPass = true;

@@ -202,7 +202,7 @@ KlomparAudioProcessor::BlockSettings KlomparAudioProcessor::readBlockSettings (b
     const auto highPassOn = isHighPassEnabled (highPassRaw);
     if (highPassOn)
     {
-        const auto cutoff = dsp::limitHighPassCutoff (getHighPassCutoff (highPassRaw), sampleRate);
+        const auto cutoff = dsp::limitCutoffToSampleRate (getHighPassCutoff (highPassRaw), sampleRate);
         if (cutoff != highPassHzRamp.getTargetValue())
             cutoffRefreshCountdown = 0;
         highPassHzRamp.setTargetValue (cutoff);
@@ -418,19 +418,25 @@ void KlomparAudioProcessor::processSamples (float* left, float* right, int numSa
 //==============================================================================
 void KlomparAudioProcessor::updateFilterCutoffs (float highPassHz, float lowPassHz, bool force) noexcept
 {
+    // The filters run at the prepared rate; a block may assume another one (a host rate of
+    // 8000 Hz or less counts as 44.1 kHz there), so the design limits both cut-offs to what the
+    // prepared rate can hold.
     const auto sampleRate = preparedSampleRate.load (std::memory_order_relaxed);
+    const auto filterRate = (float) sampleRate;
     constexpr auto resonance = 0.70710678f;
 
     if (force || highPassHz != lastHighPassCutoff)
     {
-        preHighPass.setCutoff (highPassHz, sampleRate, resonance);
-        postHighPass.setCutoff (highPassHz, sampleRate, resonance);
+        const auto hz = dsp::limitCutoffToSampleRate (highPassHz, filterRate);
+        preHighPass.setCutoff (hz, sampleRate, resonance);
+        postHighPass.setCutoff (hz, sampleRate, resonance);
         lastHighPassCutoff = highPassHz;
     }
     if (force || lowPassHz != lastLowPassCutoff)
     {
-        preLowPass.setCutoff (lowPassHz, sampleRate, resonance);
-        postLowPass.setCutoff (lowPassHz, sampleRate, resonance);
+        const auto hz = dsp::limitCutoffToSampleRate (lowPassHz, filterRate);
+        preLowPass.setCutoff (hz, sampleRate, resonance);
+        postLowPass.setCutoff (hz, sampleRate, resonance);
         lastLowPassCutoff = lowPassHz;
     }
 }

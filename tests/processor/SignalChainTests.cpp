@@ -1,0 +1,168 @@
+#include "processor/KlomparAudioProcessor.h"
+#include "processor/ProcessWideValues.h"
+#include "support/MessageLoop.h"
+#include "AudioTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace audio_test;
+namespace ids = ParameterIds;
+
+constexpr double rate44 = 44100.0;
+
+TEST (SignalChain, QuietSineAtTheDefaultsComesOutNearMinus27Point4)
+{
+    KlomparAudioProcessor processor;
+    prepare (processor, rate44, 512);
+    auto buffer = sine (2, 44100, 1000.0, rate44, 0.01f); // -40 dBFS
+    process (processor, buffer, 512);
+
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_NEAR (peakDecibels (buffer, ch, 22050, 22050), -27.4f, 0.1f) << ch;
+}
+
+TEST (SignalChain, MonoBufferRunsTheMonoFormsOnChannelZero)
+{
+    KlomparAudioProcessor mono, stereo;
+    for (auto* p : { &mono, &stereo })
+    {
+        prepare (*p, rate44, 512);
+        setRaw (*p, ids::limiterButton, 1.0f);
+        setRaw (*p, ids::inputGain, 12.0f);
+    }
+    auto monoBuffer = sine (1, 8192, 220.0, rate44, 0.5f);
+    auto stereoBuffer = sine (2, 8192, 220.0, rate44, 0.5f);
+    process (mono, monoBuffer, 512);
+    process (stereo, stereoBuffer, 512);
+
+    // Equal channels make the linked stereo detectors act as the mono ones.
+    for (int i = 0; i < 8192; ++i)
+        ASSERT_NEAR (monoBuffer.getSample (0, i), stereoBuffer.getSample (0, i), 1e-5f) << i;
+    EXPECT_LE (monoBuffer.getMagnitude (0, 0, 8192), Ombrix::limiterHardClip);
+}
+
+//==============================================================================
+// With the mix at 0 %, or bypassed after the 20 ms ramp, the input comes back exactly, whatever
+// the wet path does; NaN and infinite samples come back as 0.
+struct DryCase
+{
+    const char* description;
+    float mix;
+    bool bypass;
+    float inputGainDb;
+};
+
+class DryOutput : public ::testing::TestWithParam<DryCase> {};
+
+TEST_P (DryOutput, GivesTheInputBackExactly)
+{
+    const auto& c = GetParam();
+    KlomparAudioProcessor processor;
+    prepare (processor, rate44, 512);
+    setRaw (processor, ids::globalMix, c.mix);
+    setRaw (processor, ids::bypassOn, c.bypass ? 1.0f : 0.0f);
+    setRaw (processor, ids::inputGain, c.inputGainDb);
+    setRaw (processor, ids::hpfHz, 300.0f);
+    setRaw (processor, ids::limiterButton, 2.0f);
+    setRaw (processor, ids::msDelayForPhase, 2.5f);
+    setRaw (processor, ids::wetPolarity, 1.0f);
+
+    auto warmUp = noise (2, 2048, 0.5f, 1);
+    process (processor, warmUp, 512);
+
+    auto input = noise (2, 1024, 0.9f, 2);
+    input.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
+    input.setSample (1, 20, std::numeric_limits<float>::infinity());
+    input.setSample (0, 30, -std::numeric_limits<float>::infinity());
+    auto output = input;
+    process (processor, output, 512);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 1024; ++i)
+        {
+            const auto x = input.getSample (ch, i);
+            ASSERT_EQ (output.getSample (ch, i), std::isfinite (x) ? x : 0.0f) << c.description << " ch " << ch << " i " << i;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, DryOutput, ::testing::Values (
+    DryCase { "mix 0", 0.0f, false, 0.0f },
+    DryCase { "bypassed", 100.0f, true, 0.0f },
+    DryCase { "bypassed at half mix", 50.0f, true, 0.0f },
+    DryCase { "mix 0 with +30 dB into the wet path", 0.0f, false, 30.0f }));
+
+//==============================================================================
+// Nothing non-finite leaves the plug-in, and a wet path that overflowed recovers.
+struct ExtremeCase
+{
+    const char* description;
+    float inputGainDb, outputGainDb, pedalOutputDb, mix, amplitude;
+    bool bypass;
+};
+
+class ExtremeInput : public ::testing::TestWithParam<ExtremeCase> {};
+
+TEST_P (ExtremeInput, NeverOutputsNaNAndRecovers)
+{
+    const auto& c = GetParam();
+    KlomparAudioProcessor processor;
+    prepare (processor, rate44, 256);
+    setRaw (processor, ids::inputGain, c.inputGainDb);
+    setRaw (processor, ids::outputGain, c.outputGainDb);
+    setRaw (processor, ids::klmpPedalOutput, c.pedalOutputDb);
+    setRaw (processor, ids::globalMix, c.mix);
+    setRaw (processor, ids::bypassOn, c.bypass ? 1.0f : 0.0f);
+    setRaw (processor, ids::hpfHz, 20000.0f);
+    setRaw (processor, ids::lpfHz, 10.0f);
+    setRaw (processor, ids::filterButton, 1.0f);
+    setRaw (processor, ids::msDelayForPhase, 6.0f);
+
+    auto loud = noise (2, 4096, c.amplitude, 3);
+    loud.setSample (1, 100, std::numeric_limits<float>::quiet_NaN());
+    process (processor, loud, 256);
+    EXPECT_TRUE (allFinite (loud)) << c.description;
+
+    for (auto* id : { ids::inputGain, ids::outputGain, ids::klmpPedalOutput, ids::hpfHz })
+        setRaw (processor, id, 0.0f);
+    setRaw (processor, ids::lpfHz, 20001.0f);
+    auto normal = noise (2, 44100, 0.25f, 4);
+    process (processor, normal, 256);
+    EXPECT_TRUE (allFinite (normal)) << c.description;
+    EXPECT_LT (normal.getMagnitude (0, 22050), 4.0f) << c.description;
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, ExtremeInput, ::testing::Values (
+    ExtremeCase { "huge input, +30 dB everywhere", 30.0f, 30.0f, 16.0f, 100.0f, 3e38f, false },
+    ExtremeCase { "huge input at half mix", 30.0f, 30.0f, 16.0f, 50.0f, 1e38f, false },
+    ExtremeCase { "huge input bypassed", 30.0f, 0.0f, 0.0f, 100.0f, 3e38f, true },
+    ExtremeCase { "huge input, mix 0", 30.0f, 30.0f, 16.0f, 0.0f, 3e38f, false },
+    ExtremeCase { "large input", 30.0f, 30.0f, 16.0f, 100.0f, 1e20f, false }));
+
+// At low rates the high pass's 20 kHz setting lies above Nyquist; the filters stay stable.
+class LowSampleRate : public ::testing::TestWithParam<double> {};
+
+TEST_P (LowSampleRate, TopFilterSettingsStayStable)
+{
+    KlomparAudioProcessor processor;
+    prepare (processor, GetParam(), 256);
+    setRaw (processor, ids::hpfHz, 20000.0f);
+    setRaw (processor, ids::lpfHz, 20000.0f);
+    for (auto placement : { 0.0f, 1.0f })
+    {
+        setRaw (processor, ids::filterButton, placement);
+        auto input = noise (2, 8192, 0.5f, 5);
+        auto output = input;
+        process (processor, output, 256);
+
+        EXPECT_LT (output.getMagnitude (0, 8192), 4.0f);
+        auto wetSamples = 0;
+        for (int i = 4096; i < 8192; ++i)
+            wetSamples += output.getSample (0, i) != input.getSample (0, i) ? 1 : 0;
+        EXPECT_EQ (wetSamples, 4096) << "no sample fell back to the dry signal";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, LowSampleRate, ::testing::Values (8000.0, 11025.0, 22050.0, 32000.0));
+} // namespace
