@@ -45,6 +45,33 @@ inline float limitCutoffToSampleRate (float hz, float sampleRate) noexcept
     return std::min (hz, 0.49f * sampleRate);
 }
 
+// condition ? a : b through a bit mask. Written as a conditional, the compiler may move the
+// computation of a or b into a branch, and loops over it no longer vectorise.
+inline float selectFloat (bool condition, float a, float b) noexcept
+{
+    std::uint32_t aBits, bBits;
+    std::memcpy (&aBits, &a, sizeof aBits);
+    std::memcpy (&bBits, &b, sizeof bBits);
+    const auto mask = 0u - (std::uint32_t) condition;
+    const auto bits = (aBits & mask) | (bBits & ~mask);
+    float result;
+    std::memcpy (&result, &bits, sizeof result);
+    return result;
+}
+
+// min (x, limit) for x >= 0 (or NaN, which gives limit), on the bit patterns: non-negative floats
+// order like their bits, and an integer select does not turn into a branch.
+inline float limitNonNegative (float x, float limit) noexcept
+{
+    std::int32_t xBits, limitBits;
+    std::memcpy (&xBits, &x, sizeof xBits);
+    std::memcpy (&limitBits, &limit, sizeof limitBits);
+    const auto bits = xBits < limitBits ? xBits : limitBits;
+    float result;
+    std::memcpy (&result, &bits, sizeof result);
+    return result;
+}
+
 // e^x for x in -708..0, in double precision to about 1e-15 relative. Branch-free (round to
 // nearest through the 1.5 x 2^52 shifter, a degree-10 polynomial on |r| <= ln2 / 2, then the
 // exponent written straight into the bits), so it costs a few nanoseconds where libm's
@@ -81,13 +108,14 @@ inline double expOfNonPositive (double x) noexcept
 }
 
 // tanhf(x) within float rounding (two units in the last place at most); NaN stays NaN. Below
-// 2^-12 tanh(x) rounds to x in single precision; above 20 it is 1 in double.
+// 2^-12 tanh(x) rounds to x in single precision; from 20 on it is 1 in double. Branch-free,
+// so loops over it vectorise.
 inline float tanhFloat (float x) noexcept
 {
-    const auto a = std::min ((double) std::fabs (x), 20.0);
-    const auto e = expOfNonPositive (-2.0 * a);
-    const auto t = (float) ((1.0 - e) / (1.0 + e));
-    return std::fabs (x) < 0.000244140625f ? x : std::copysign (t, x);
+    const auto magnitude = std::fabs (x);
+    const auto e = expOfNonPositive (-2.0 * (double) limitNonNegative (magnitude, 20.0f));
+    const auto t = std::copysign ((float) ((1.0 - e) / (1.0 + e)), x);
+    return selectFloat ((magnitude < 0.000244140625f) | (x != x), x, t);
 }
 
 // y^(-1/3) for a finite y > 0, within float rounding of 1 / cbrtf (y) (two units at most): a bit-level

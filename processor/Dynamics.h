@@ -66,15 +66,16 @@ inline CompressorDesign designCompressor (float sensitivityFraction, float amoun
     return design;
 }
 
-// (level / T)^(-2/3) above the threshold, 1 below it. Branch-free: the loop runs it on every
-// sample of both channels, and a data-dependent branch there mispredicts on real music.
+// (level / T)^(-2/3) above the threshold, 1 below it. Branch-free, so the loop over a block's
+// samples vectorises and real music (which crosses the threshold all the time) mispredicts
+// nothing. An infinite level gives a vanishing gain (1e-13) rather than exactly 0.
 inline float compressorTargetGain (float x, const CompressorDesign& design) noexcept
 {
     const auto level = std::max (std::fabs (x), 1e-12f);
     const auto ratio = level * design.inverseThreshold;
-    const auto squared = ratio * ratio;
-    const auto reduced = squared < std::numeric_limits<float>::infinity() ? std::min (1.0f, inverseCubeRoot (squared)) : 0.0f;
-    return level > design.threshold ? reduced : 1.0f;
+    const auto squared = limitNonNegative (ratio * ratio, std::numeric_limits<float>::max());
+    const auto reduced = std::min (1.0f, inverseCubeRoot (squared));
+    return selectFloat (level > design.threshold, reduced, 1.0f);
 }
 
 // Attack when the gain must fall (more reduction), release when it may rise.

@@ -100,11 +100,14 @@ private:
 
     // Audio path (SignalChain.cpp, Metering.cpp).
     struct BlockSettings;
+    struct BlockMeasures;
     void processPiece (float* const* channels, int numChannels, int numSamples);
     void passThrough (float* const* channels, int numChannels, int numSamples, double sampleRate);
     BlockSettings readBlockSettings (bool stereo, float sampleRate);
-    template <bool stereo, bool steady>
-    void processSamples (float* left, float* right, int numSamples, const BlockSettings&, float peaks[3]);
+    template <bool stereo>
+    void processSteadySamples (float* const* channels, int numSamples, const BlockSettings&, BlockMeasures&);
+    template <bool stereo>
+    void processRampingSamples (float* const* channels, int numSamples, const BlockSettings&, BlockMeasures&);
     void updateFilterCutoffs (float highPassHz, float lowPassHz, bool force) noexcept;
     void resetWetPath() noexcept;
     float getMeterReleaseCoefficient (double sampleRate, int numSamples) noexcept;
@@ -181,6 +184,11 @@ private:
     std::atomic<bool> hostTransportActive { false };
     std::atomic<int> preparedBlockSize { 0 };
     std::atomic<double> preparedSampleRate { 0.0 }; // the rate the audio path was prepared for
+
+    // Per-block working memory of the steady-block path, sized by prepareToPlay: the dry input,
+    // the wet signal and the compressor's detector targets, per channel.
+    enum ScratchLane { dryLeft, dryRight, wetLeft, wetRight, targetLeft, targetRight, targetLinked, numScratchLanes };
+    std::array<std::vector<float>, numScratchLanes> blockScratch;
 
     double meterCoefficientSampleRate = 0.0;
     int meterCoefficientBlockSize = -1;

@@ -190,6 +190,9 @@ void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     const auto delaySamples = read (rawMsDelayForPhase, 0.0f, 0.0f, 6.0f) * 0.001f * srf;
     startRampAt (delayRamp, sr, rampSecondsDetector, std::max (0.0f, std::min ((float) maxDelaySamples, delaySamples)));
 
+    for (auto& lane : blockScratch)
+        lane.assign ((size_t) block, 0.0f);
+
     preparedSampleRate = sr;
     preparedBlockSize = block;
 }

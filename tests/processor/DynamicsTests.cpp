@@ -60,7 +60,7 @@ TEST (Compressor, SettlesAtThreeToOneAboveThreshold)
     EXPECT_EQ (dsp::compressorTargetGain (design.threshold * 0.5f, design), 1.0f) << "below the threshold";
     EXPECT_EQ (dsp::compressorTargetGain (0.0f, design), 1.0f) << "silence";
     EXPECT_EQ (dsp::compressorTargetGain (std::numeric_limits<float>::quiet_NaN(), design), 1.0f);
-    EXPECT_EQ (dsp::compressorTargetGain (std::numeric_limits<float>::infinity(), design), 0.0f);
+    EXPECT_LT (dsp::compressorTargetGain (std::numeric_limits<float>::infinity(), design), 1e-12f);
 }
 
 //==============================================================================

@@ -167,3 +167,54 @@ TEST_P (LowSampleRate, TopFilterSettingsStayStable)
 
 INSTANTIATE_TEST_SUITE_P (Rates, LowSampleRate, ::testing::Values (8000.0, 11025.0, 22050.0, 32000.0));
 } // namespace
+
+//==============================================================================
+// Steady blocks run as passes over the block, ramping blocks sample by sample; both must give
+// the same samples. Changing the pedal amount makes a block ramp without changing its sound:
+// the compressor works from the amount at the block start.
+struct PathCase
+{
+    const char* description;
+    int channels;
+    bool everyStage;
+};
+
+class SteadyAndRampingPaths : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P (SteadyAndRampingPaths, GiveTheSameSamples)
+{
+    const auto& c = GetParam();
+    KlomparAudioProcessor steady, ramping;
+    for (auto* p : { &steady, &ramping })
+    {
+        if (c.everyStage)
+        {
+            setRaw (*p, ids::hpfHz, 80.0f);
+            setRaw (*p, ids::lpfHz, 12000.0f);
+            setRaw (*p, ids::limiterButton, 1.0f);
+            setRaw (*p, ids::msDelayForPhase, 1.5f);
+            setRaw (*p, ids::channelMode, 1.0f);
+            setRaw (*p, ids::globalMix, 70.0f);
+            setRaw (*p, ids::inputGain, 18.0f);
+        }
+        prepare (*p, 48000.0, 512);
+        auto warmUp = noise (c.channels, 2048, 0.4f, 11);
+        process (*p, warmUp, 512);
+    }
+
+    setRaw (ramping, ids::klmpPedalKlmp, 80.0f);
+    auto a = noise (c.channels, 512, 0.4f, 12);
+    auto b = a;
+    process (steady, a, 512);
+    process (ramping, b, 512);
+
+    for (int ch = 0; ch < c.channels; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_FLOAT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << c.description << " ch " << ch << " i " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, SteadyAndRampingPaths, ::testing::Values (
+    PathCase { "stereo defaults", 2, false },
+    PathCase { "stereo, every stage", 2, true },
+    PathCase { "mono defaults", 1, false },
+    PathCase { "mono, every stage", 1, true }));
