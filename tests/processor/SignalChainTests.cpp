@@ -218,3 +218,102 @@ INSTANTIATE_TEST_SUITE_P (Table, SteadyAndRampingPaths, ::testing::Values (
     PathCase { "stereo, every stage", 2, true },
     PathCase { "mono defaults", 1, false },
     PathCase { "mono, every stage", 1, true }));
+
+//==============================================================================
+TEST (SignalChain, LongBlockRunsAsPiecesOfThePreparedSize)
+{
+    KlomparAudioProcessor whole, pieces;
+    for (auto* p : { &whole, &pieces })
+    {
+        prepare (*p, rate44, 512);
+        setRaw (*p, ids::limiterButton, 1.0f); // ramps through the first pieces
+        setRaw (*p, ids::inputGain, 12.0f);
+    }
+
+    auto a = noise (2, 1537, 0.5f, 31);
+    auto b = a;
+    juce::MidiBuffer midi;
+    whole.processBlock (a, midi);
+    for (auto [start, length] : { std::pair { 0, 512 }, { 512, 512 }, { 1024, 512 }, { 1536, 1 } })
+    {
+        juce::AudioBuffer<float> piece (b.getArrayOfWritePointers(), 2, start, length);
+        pieces.processBlock (piece, midi);
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 1537; ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << ch << " " << i;
+    // Each piece moved the meters with its own length, as the separate calls did.
+    EXPECT_EQ (whole.getInputMeterLevel(), pieces.getInputMeterLevel());
+    EXPECT_EQ (whole.getOutputMeterLevel(), pieces.getOutputMeterLevel());
+}
+
+// Two processors see the same input; one changes a wet-path setting at the start of a block.
+// Everything before the delay and polarity is equal in both, so the output of the one shows the
+// ramp applied to the output of the other.
+struct WetRampFixture : ::testing::Test
+{
+    KlomparAudioProcessor changed, reference;
+    juce::AudioBuffer<float> a, b;
+
+    void run (const char* id, float value, int samples)
+    {
+        for (auto* p : { &changed, &reference })
+            prepare (*p, rate44, 4096);
+        auto warmUp = noise (2, 4096, 0.3f, 41);
+        auto warmUpCopy = warmUp;
+        process (changed, warmUp, 4096);
+        process (reference, warmUpCopy, 4096);
+
+        setRaw (changed, id, value);
+        a = noise (2, samples, 0.3f, 42);
+        b = a;
+        process (changed, a, 4096);
+        process (reference, b, 4096);
+    }
+};
+
+TEST_F (WetRampFixture, DelayGlidesToSixMillisecondsOver1014Samples)
+{
+    run (ids::msDelayForPhase, 6.0f, 4096);
+    constexpr float fullDelay = 264.6f;
+
+    const auto delayedReference = [this] (int i, float delay)
+    {
+        const auto whole = (int) std::floor (delay);
+        const auto fraction = delay - (float) whole;
+        const auto newer = b.getSample (0, i - whole), older = b.getSample (0, i - whole - 1);
+        return newer + fraction * (older - newer);
+    };
+
+    // Halfway through the ramp, and from its end on.
+    EXPECT_NEAR (a.getSample (0, 506), delayedReference (506, fullDelay * 507.0f / 1014.0f), 1e-3f);
+    for (int i = 1013; i < 4096; ++i)
+        ASSERT_NEAR (a.getSample (0, i), delayedReference (i, fullDelay), 1e-5f) << i;
+}
+
+TEST_F (WetRampFixture, PolarityTurnsOver2205SamplesThroughSilence)
+{
+    run (ids::wetPolarity, 1.0f, 4096);
+    for (int i = 0; i < 4096; ++i)
+    {
+        const auto sign = i < 2205 ? 1.0f - 2.0f * (float) (i + 1) / 2205.0f : -1.0f;
+        ASSERT_NEAR (a.getSample (1, i), b.getSample (1, i) * sign, 1e-4f) << i;
+    }
+}
+
+TEST_F (WetRampFixture, LimiterFadesOutOver23Milliseconds)
+{
+    // The reference never limits; the changed one limits (Safe) until the block where it is
+    // switched off, then blends its limiter out over 1014 samples at 44.1 kHz.
+    for (auto* p : { &changed, &reference })
+        setRaw (*p, ids::outputGain, 12.0f);
+    setRaw (changed, ids::limiterButton, 1.0f);
+    run (ids::limiterButton, 0.0f, 4096);
+
+    EXPECT_LE (std::fabs (a.getSample (0, 0)), Ombrix::limiterHardClip) << "the fade starts from the limited signal";
+    EXPECT_GT (b.getMagnitude (0, 0, 1000), 2.0f);
+    EXPECT_NE (a.getMagnitude (0, 0, 1000), b.getMagnitude (0, 0, 1000));
+    for (int i = 1013; i < 4096; ++i)
+        ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << i;
+}
