@@ -104,7 +104,9 @@ TEST (MeterTimer, LeavesTheMetersToBlocksThatKeepArriving)
         position = processor.getInputMeterLevel();
         testing_support::runMessageLoopFor (10);
         if (nowSeconds() - blockTime < 0.045) // a loaded machine may stall the loop for longer
+        {
             EXPECT_EQ (processor.getInputMeterLevel(), position) << "block " << i;
+        }
     }
     EXPECT_NEAR (position, 0.875f, 0.01f); // a steady -6 dB sine
 }
