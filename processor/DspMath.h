@@ -72,8 +72,8 @@ inline float limitNonNegative (float x, float limit) noexcept
     return result;
 }
 
-// e^x for x in -708..0, in double precision to about 1e-15 relative. Branch-free (round to
-// nearest through the 1.5 x 2^52 shifter, a degree-10 polynomial on |r| <= ln2 / 2, then the
+// e^x for x in -708..0, in double precision to about 1e-10 relative (plenty for single-precision results). Branch-free (round to
+// nearest through the 1.5 x 2^52 shifter, a degree-8 polynomial on |r| <= ln2 / 2, then the
 // exponent written straight into the bits), so it costs a few nanoseconds where libm's
 // single-precision functions cost ten or more.
 inline double expOfNonPositive (double x) noexcept
@@ -87,9 +87,7 @@ inline double expOfNonPositive (double x) noexcept
     const auto k = shifted - shifter;
     const auto r = (x - k * ln2High) - k * ln2Low;
 
-    auto p = 1.0 / 3628800.0;
-    p = p * r + 1.0 / 362880.0;
-    p = p * r + 1.0 / 40320.0;
+    auto p = 1.0 / 40320.0;
     p = p * r + 1.0 / 5040.0;
     p = p * r + 1.0 / 720.0;
     p = p * r + 1.0 / 120.0;
@@ -119,19 +117,22 @@ inline float tanhFloat (float x) noexcept
 }
 
 // y^(-1/3) for a finite y > 0, within float rounding of 1 / cbrtf (y) (two units at most): a bit-level
-// first guess (a few percent off), then three Newton steps in double precision.
+// first guess (a few percent off), two Newton steps in single precision (four lanes per
+// instruction when vectorised) and a last one in double precision. The cube is formed as
+// ((y / 3) r) r r so no intermediate leaves the normal range, even for y near FLT_MAX.
 inline float inverseCubeRoot (float y) noexcept
 {
     std::uint32_t bits;
     std::memcpy (&bits, &y, sizeof bits);
     bits = 0x54a2fa8cu - bits / 3u;
-    float guess;
-    std::memcpy (&guess, &bits, sizeof guess);
+    float r;
+    std::memcpy (&r, &bits, sizeof r);
 
-    const auto third = (double) y * (1.0 / 3.0);
-    auto r = (double) guess;
-    for (int step = 0; step < 3; ++step)
-        r = r * (4.0 / 3.0 - third * (r * r * r));
-    return (float) r;
+    const auto thirdF = y * (1.0f / 3.0f);
+    for (int step = 0; step < 2; ++step)
+        r = r * (4.0f / 3.0f - thirdF * r * r * r);
+
+    const auto rd = (double) r;
+    return (float) (rd * (4.0 / 3.0 - (double) y * (1.0 / 3.0) * rd * rd * rd));
 }
 } // namespace dsp
