@@ -277,6 +277,26 @@ RampValues currentRampValues (const juce::SmoothedValue<float>& inputGain, const
              limiterOn.getCurrentValue(), limiterRelease.getCurrentValue(), dualMono.getCurrentValue() };
 }
 
+// std::isfinite as a comparison, which vectorises.
+inline bool isFiniteValue (float x) noexcept { return std::fabs (x) <= std::numeric_limits<float>::max(); }
+
+// Largest |x| of finite samples, as a maximum over the bit patterns of the magnitudes (they
+// order like the values), which vectorises where a floating-point maximum would not.
+inline float peakMagnitude (const float* samples, int n) noexcept
+{
+    std::int32_t largest = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto magnitude = std::fabs (samples[i]);
+        std::int32_t bits;
+        std::memcpy (&bits, &magnitude, sizeof bits);
+        largest = std::max (largest, bits);
+    }
+    float peak;
+    std::memcpy (&peak, &largest, sizeof peak);
+    return peak;
+}
+
 // |x| when finite, else 0: a peak that ignores non-finite values.
 inline float finiteMagnitude (float x) noexcept
 {
@@ -563,31 +583,47 @@ void KlomparAudioProcessor::processSteadySamples (float* const* channels, int nu
     }
 
     // Phase delay, polarity, and the mix against the dry input that also carries the bypass.
+    // Sample i's delay taps are the wet samples i - whole and i - whole - 1: from the ring for
+    // the first whole + 1 samples (the previous blocks), from this block after that, so the bulk
+    // of the loop reads plain arrays and vectorises. The block then enters the ring.
     const auto tap = DelayTap::of (r.delay, maxDelaySamples);
     const auto wetAmount = r.mix * r.wetEnable;
     const auto mask = phaseDelay.getMask();
     const auto start = phaseDelay.getPosition();
-    auto fault = false;
+    const auto fromRing = std::min (n, tap.whole + 1);
+    auto nonFiniteWet = 0;
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* ring = phaseDelay.getChannel (ch);
         auto* out = channels[ch];
-        auto position = start;
-        auto peak = measures.outputPeak[ch];
-        for (int i = 0; i < n; ++i)
+        const auto* wet = w[ch];
+        const auto* input = dry[ch];
+        const auto polarity = r.polarity, fraction = tap.fraction;
+        const auto mixSample = [=] (float newer, float older, float x, int& nonFinite) noexcept
         {
-            const auto wet = dsp::StereoDelayLine::pushAndRead (ring, position, mask, tap.whole, tap.fraction, w[ch][i]) * r.polarity;
-            const auto mixed = dry[ch][i] + wetAmount * (wet - dry[ch][i]);
-            const auto finite = std::isfinite (mixed);
-            out[i] = finite ? mixed : dry[ch][i];
-            fault = fault || ! std::isfinite (wet);
-            peak = std::max (peak, std::fabs (out[i]));
-            position = (position - 1) & mask;
+            const auto delayed = (newer + fraction * (older - newer)) * polarity;
+            const auto mixed = x + wetAmount * (delayed - x);
+            nonFinite |= isFiniteValue (delayed) ? 0 : 1;
+            return dsp::selectFloat (isFiniteValue (mixed), mixed, x);
+        };
+
+        for (int i = 0; i < fromRing; ++i)
+        {
+            const auto newer = i >= tap.whole ? wet[i - tap.whole] : ring[(start - i + tap.whole) & mask];
+            out[i] = mixSample (newer, ring[(start - i + tap.whole + 1) & mask], input[i], nonFiniteWet);
         }
-        measures.outputPeak[ch] = peak;
+        auto nonFinite = 0;
+        const auto* newer = wet - tap.whole;
+        for (int i = fromRing; i < n; ++i)
+            out[i] = mixSample (newer[i], newer[i - 1], input[i], nonFinite);
+        nonFiniteWet |= nonFinite;
+
+        for (int i = std::max (0, n - phaseDelay.getSize()); i < n; ++i)
+            ring[(start - i) & mask] = wet[i];
+        measures.outputPeak[ch] = std::max (measures.outputPeak[ch], peakMagnitude (out, n));
     }
     phaseDelay.setPosition (start - n);
-    measures.wetFault = measures.wetFault || fault;
+    measures.wetFault = measures.wetFault || nonFiniteWet != 0;
 }
 
 // Ramping block: every ramp advances one step per sample, and moving cut-offs reach the user

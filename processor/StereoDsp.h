@@ -100,6 +100,7 @@ public:
     int getPosition() const noexcept { return position; }
     void setPosition (int newPosition) noexcept { position = newPosition & mask; }
     int getMask() const noexcept { return mask; }
+    int getSize() const noexcept { return size; }
     float* getChannel (int channel) noexcept { return ring[(size_t) channel].data(); }
 
     // Writes x at the position, reads the delayed sample. The caller steps the position down

@@ -177,6 +177,7 @@ struct PathCase
     const char* description;
     int channels;
     bool everyStage;
+    int blockSize; // 2048 is longer than the phase delay's ring
 };
 
 class SteadyAndRampingPaths : public ::testing::TestWithParam<PathCase> {};
@@ -197,27 +198,28 @@ TEST_P (SteadyAndRampingPaths, GiveTheSameSamples)
             setRaw (*p, ids::globalMix, 70.0f);
             setRaw (*p, ids::inputGain, 18.0f);
         }
-        prepare (*p, 48000.0, 512);
-        auto warmUp = noise (c.channels, 2048, 0.4f, 11);
-        process (*p, warmUp, 512);
+        prepare (*p, 48000.0, c.blockSize);
+        auto warmUp = noise (c.channels, 4096, 0.4f, 11);
+        process (*p, warmUp, c.blockSize);
     }
 
     setRaw (ramping, ids::klmpPedalKlmp, 80.0f);
-    auto a = noise (c.channels, 512, 0.4f, 12);
+    auto a = noise (c.channels, c.blockSize, 0.4f, 12);
     auto b = a;
-    process (steady, a, 512);
-    process (ramping, b, 512);
+    process (steady, a, c.blockSize);
+    process (ramping, b, c.blockSize);
 
     for (int ch = 0; ch < c.channels; ++ch)
-        for (int i = 0; i < 512; ++i)
+        for (int i = 0; i < c.blockSize; ++i)
             ASSERT_FLOAT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << c.description << " ch " << ch << " i " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, SteadyAndRampingPaths, ::testing::Values (
-    PathCase { "stereo defaults", 2, false },
-    PathCase { "stereo, every stage", 2, true },
-    PathCase { "mono defaults", 1, false },
-    PathCase { "mono, every stage", 1, true }));
+    PathCase { "stereo defaults", 2, false, 512 },
+    PathCase { "stereo, every stage", 2, true, 512 },
+    PathCase { "stereo, every stage, long blocks", 2, true, 2048 },
+    PathCase { "mono defaults", 1, false, 512 },
+    PathCase { "mono, every stage", 1, true, 512 }));
 
 //==============================================================================
 TEST (SignalChain, LongBlockRunsAsPiecesOfThePreparedSize)
@@ -290,6 +292,19 @@ TEST_F (WetRampFixture, DelayGlidesToSixMillisecondsOver1014Samples)
     EXPECT_NEAR (a.getSample (0, 506), delayedReference (506, fullDelay * 507.0f / 1014.0f), 1e-3f);
     for (int i = 1013; i < 4096; ++i)
         ASSERT_NEAR (a.getSample (0, i), delayedReference (i, fullDelay), 1e-5f) << i;
+
+    // The next block is steady (longer than the delay's ring): its first samples reach back
+    // into the previous block.
+    auto nextA = noise (2, 4096, 0.3f, 43);
+    auto nextB = nextA;
+    process (changed, nextA, 4096);
+    process (reference, nextB, 4096);
+    const auto referenceAt = [&] (int i) { return i < 0 ? b.getSample (0, 4096 + i) : nextB.getSample (0, i); };
+    for (int i = 0; i < 4096; ++i)
+    {
+        const auto expected = referenceAt (i - 264) + 0.6f * (referenceAt (i - 265) - referenceAt (i - 264));
+        ASSERT_NEAR (nextA.getSample (0, i), expected, 1e-5f) << i;
+    }
 }
 
 TEST_F (WetRampFixture, PolarityTurnsOver2205SamplesThroughSilence)
