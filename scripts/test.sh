@@ -18,7 +18,8 @@ run_suite() {
     ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
 }
 
-run_suite build/debug
+# The debug build also compiles the benchmarks (they run only through scripts/bench.sh).
+run_suite build/debug -DKLOMPAR_BUILD_BENCHMARKS=ON
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
