@@ -98,7 +98,7 @@ private:
 
     void timerCallback() override;
 
-    // Audio path (SignalChain.cpp, Metering.cpp).
+    // Audio path (SignalChain.cpp, SteadyBlock.cpp, RampingBlock.cpp, Metering.cpp).
     struct BlockSettings;
     struct BlockMeasures;
     void processPiece (float* const* channels, int numChannels, int numSamples);

@@ -29,8 +29,6 @@ void startRampAt (juce::SmoothedValue<float>& ramp, double sampleRate, double se
     ramp.reset (sampleRate, seconds);
     ramp.setCurrentAndTargetValue (value);
 }
-
-constexpr float userFilterResonance = 0.70710678f; // 1 / sqrt(2): Butterworth-flat
 } // namespace
 
 //==============================================================================
@@ -142,9 +140,9 @@ void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     preHighPass.highPass = postHighPass.highPass = true;
     preLowPass.highPass = postLowPass.highPass = false;
     for (auto* filter : { &preHighPass, &postHighPass })
-        filter->setCutoff (hp, sr, userFilterResonance);
+        filter->setCutoff (hp, sr, dsp::butterworthResonance);
     for (auto* filter : { &preLowPass, &postLowPass })
-        filter->setCutoff (lp, sr, userFilterResonance);
+        filter->setCutoff (lp, sr, dsp::butterworthResonance);
     lastHighPassCutoff = hp;
     lastLowPassCutoff = lp;
     cutoffRefreshCountdown = 0;

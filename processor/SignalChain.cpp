@@ -218,7 +218,7 @@ void KlomparAudioProcessor::updateFilterCutoffs (float highPassHz, float lowPass
     // prepared rate can hold.
     const auto sampleRate = preparedSampleRate.load (std::memory_order_relaxed);
     const auto filterRate = (float) sampleRate;
-    constexpr auto resonance = 0.70710678f;
+    constexpr auto resonance = dsp::butterworthResonance;
 
     if (force || highPassHz != lastHighPassCutoff)
     {

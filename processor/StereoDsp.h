@@ -42,6 +42,9 @@ struct StereoBiquad
     }
 };
 
+// Resonance of the user filters: 1 / sqrt(2), a Butterworth-flat response.
+inline constexpr float butterworthResonance = 0.70710678f;
+
 // Topology-preserving state-variable filter (Zavalishin), high-pass or low-pass output.
 struct StereoStateVariableFilter
 {

@@ -60,7 +60,7 @@ TEST (StereoStateVariableFilter, MatchesTheFrameworkFilterAcrossCutoffChanges)
             {
                 const auto hz = 40.0f + 4.0f * (float) i;
                 reference.setCutoffFrequency (hz);
-                filter.setCutoff (hz, sampleRate, 0.70710678f);
+                filter.setCutoff (hz, sampleRate, dsp::butterworthResonance);
             }
             ASSERT_EQ (filter.process (0, left[(size_t) i]), reference.processSample (0, left[(size_t) i])) << i;
             ASSERT_EQ (filter.process (1, right[(size_t) i]), reference.processSample (1, right[(size_t) i])) << i;
