@@ -7,8 +7,9 @@
 #include <new>
 
 // processBlock must never touch the heap. This file replaces the global operator new and delete
-// for the whole test program; they count only while the current thread has armed the counter,
-// so every other test allocates as usual.
+// for the whole test program, and with glibc also malloc and its relatives (not under the
+// address sanitizer, which owns them there); they count only while the current thread has armed
+// the counter, so every other test allocates as usual.
 namespace
 {
 thread_local bool countingArmed = false;
@@ -52,6 +53,46 @@ struct CountHeapCalls
     int count() const { return heapCallsWhileArmed.load(); }
 };
 } // namespace
+
+#if defined (__SANITIZE_ADDRESS__)
+ #define KLOMPAR_COUNT_MALLOC 0
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer)
+  #define KLOMPAR_COUNT_MALLOC 0
+ #endif
+#endif
+#if ! defined (KLOMPAR_COUNT_MALLOC)
+ #if defined (__GLIBC__)
+  #define KLOMPAR_COUNT_MALLOC 1
+ #else
+  #define KLOMPAR_COUNT_MALLOC 0
+ #endif
+#endif
+
+#if KLOMPAR_COUNT_MALLOC
+// The C allocator, counted, on top of glibc's own entry points.
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void* __libc_memalign (std::size_t, std::size_t);
+void __libc_free (void*);
+
+void* malloc (std::size_t size) { noteHeapCall(); return __libc_malloc (size); }
+void* calloc (std::size_t count, std::size_t size) { noteHeapCall(); return __libc_calloc (count, size); }
+void* realloc (void* memory, std::size_t size) { noteHeapCall(); return __libc_realloc (memory, size); }
+void* aligned_alloc (std::size_t alignment, std::size_t size) { noteHeapCall(); return __libc_memalign (alignment, size); }
+void* memalign (std::size_t alignment, std::size_t size) { noteHeapCall(); return __libc_memalign (alignment, size); }
+int posix_memalign (void** memory, std::size_t alignment, std::size_t size)
+{
+    noteHeapCall();
+    *memory = __libc_memalign (alignment, size);
+    return *memory != nullptr ? 0 : 12; // ENOMEM
+}
+void free (void* memory) { if (memory != nullptr) noteHeapCall(); __libc_free (memory); }
+}
+#endif
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
@@ -143,6 +184,16 @@ TEST (AudioThreadAllocations, TheCounterSeesAnAllocation)
         delete value;
         heapCalls = counter.count();
     }
+    EXPECT_GE (heapCalls, 2);
+
+#if KLOMPAR_COUNT_MALLOC
+    {
+        CountHeapCalls counter;
+        auto* volatile memory = std::malloc (16);
+        std::free (memory);
+        heapCalls = counter.count();
+    }
     EXPECT_EQ (heapCalls, 2);
+#endif
 }
 } // namespace
