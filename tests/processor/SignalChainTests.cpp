@@ -177,7 +177,7 @@ struct PathCase
     const char* description;
     int channels;
     bool everyStage;
-    int blockSize; // 2048 is longer than the phase delay's ring
+    int blockSize; // 2048 is longer than the phase delay's ring; 100 is no whole number of chunks
 };
 
 class SteadyAndRampingPaths : public ::testing::TestWithParam<PathCase> {};
@@ -218,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P (Table, SteadyAndRampingPaths, ::testing::Values (
     PathCase { "stereo defaults", 2, false, 512 },
     PathCase { "stereo, every stage", 2, true, 512 },
     PathCase { "stereo, every stage, long blocks", 2, true, 2048 },
+    PathCase { "stereo, every stage, odd blocks", 2, true, 100 },
     PathCase { "mono defaults", 1, false, 512 },
     PathCase { "mono, every stage", 1, true, 512 }));
 
