@@ -2,6 +2,7 @@
 
 #include "processor/MessageThreadPoller.h"
 #include "processor/ParameterIds.h"
+#include "processor/StereoDsp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -78,6 +79,13 @@ public:
     int getPreparedBlockSize() const noexcept { return preparedBlockSize.load(); }
     double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
 
+    // Meter positions 0..1 on the meters' decibel scale, and whether the host's transport runs
+    // (true when the host gives no transport information). Any thread; a value may be one
+    // update old.
+    float getInputMeterLevel() const noexcept { return inputMeterLevel.load (std::memory_order_relaxed); }
+    float getOutputMeterLevel() const noexcept { return outputMeterLevel.load (std::memory_order_relaxed); }
+    bool isHostTransportActive() const noexcept { return hostTransportActive.load (std::memory_order_relaxed); }
+
     //==============================================================================
     // A/B slots. Slot 0 is A, 1 is B; every slot index is clamped to 0..1. The live parameter
     // state is the active slot's state; the other slot is held as a slot state block (the
@@ -138,6 +146,21 @@ private:
     };
 
     void timerCallback() override;
+
+    // Audio path (SignalChain.cpp, SteadyBlock.cpp, RampingBlock.cpp, Metering.cpp).
+    struct BlockSettings;
+    struct BlockMeasures;
+    void processPiece (float* const* channels, int numChannels, int numSamples);
+    void passThrough (float* const* channels, int numChannels, int numSamples, double sampleRate);
+    BlockSettings readBlockSettings (bool stereo, float sampleRate);
+    template <bool stereo>
+    void processSteadySamples (float* const* channels, int numSamples, const BlockSettings&, BlockMeasures&);
+    template <bool stereo>
+    void processRampingSamples (float* const* channels, int numSamples, const BlockSettings&, BlockMeasures&);
+    void updateFilterCutoffs (float highPassHz, float lowPassHz, bool force) noexcept;
+    void resetWetPath() noexcept;
+    float getMeterReleaseCoefficient (double sampleRate, int numSamples) noexcept;
+    void updateMeters (float inputPeak, float outputPeak, double sampleRate, int numSamples) noexcept;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     // Dirty tracking: recomputes a slot's dirty flag from the live values (message thread).
@@ -194,13 +217,13 @@ private:
 
     //==============================================================================
     // Signal-processing state (audio thread after preparation).
-    using Biquad = juce::dsp::IIR::Filter<float>;
-    Biquad pedalInputHighPass[2], pedalHighPass[2], pedalLowPass[2];
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> phaseDelay;
+    // Each filter and the delay line hold both channels (left, right).
+    dsp::StereoBiquad pedalInputHighPass, pedalHighPass, pedalLowPass;
+    dsp::StereoDelayLine phaseDelay;
     int maxDelaySamples = 0;
     juce::SmoothedValue<float> delayRamp;
 
-    juce::dsp::StateVariableTPTFilter<float> preHighPass, preLowPass, postHighPass, postLowPass;
+    dsp::StereoStateVariableFilter preHighPass, preLowPass, postHighPass, postLowPass;
     juce::SmoothedValue<float> highPassHzRamp, lowPassHzRamp;
     juce::SmoothedValue<float> highPassOnRamp, lowPassOnRamp;
     int cutoffRefreshCountdown = 0;
@@ -231,6 +254,11 @@ private:
     std::atomic<bool> hostTransportActive { false };
     std::atomic<int> preparedBlockSize { 0 };
     std::atomic<double> preparedSampleRate { 0.0 }; // the rate the audio path was prepared for
+
+    // Per-block working memory of the steady-block path, sized by prepareToPlay: the dry input,
+    // the wet signal and the compressor's detector targets, per channel.
+    enum ScratchLane { dryLeft, dryRight, wetLeft, wetRight, targetLeft, targetRight, targetLinked, numScratchLanes };
+    std::array<std::vector<float>, numScratchLanes> blockScratch;
 
     double meterCoefficientSampleRate = 0.0;
     int meterCoefficientBlockSize = -1;

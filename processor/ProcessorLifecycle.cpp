@@ -32,15 +32,6 @@ void startRampAt (juce::SmoothedValue<float>& ramp, double sampleRate, double se
     ramp.reset (sampleRate, seconds);
     ramp.setCurrentAndTargetValue (value);
 }
-
-void designFilterPair (juce::dsp::IIR::Filter<float> (&pair)[2], juce::dsp::IIR::Coefficients<float>::Ptr coefficients)
-{
-    for (auto& filter : pair)
-    {
-        filter.coefficients = coefficients;
-        filter.reset();
-    }
-}
 } // namespace
 
 //==============================================================================
@@ -131,8 +122,6 @@ void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     lastBlockTime = nowSeconds();
     lastMeterDecayTime = lastBlockTime.load();
 
-    const juce::dsp::ProcessSpec spec { sr, (juce::uint32) block, 2 };
-
     compressorGainL = compressorGainR = compressorGainLinked = 1.0f;
 
     const auto readChannelMode = [this]
@@ -144,10 +133,12 @@ void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     appliedDualMono = readChannelMode();
     startRampAt (dualMonoRamp, sr, rampSecondsDetector, (float) appliedDualMono);
 
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
-    designFilterPair (pedalInputHighPass, Coefficients::makeHighPass (sr, 20.0f, 0.7f));
-    designFilterPair (pedalHighPass, Coefficients::makeHighPass (sr, 12.0f, 0.707f));
-    designFilterPair (pedalLowPass, Coefficients::makeLowPass (sr, std::min (0.49f * srf, 20000.0f), 0.7f));
+    using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+    pedalInputHighPass.setCoefficients (Coefficients::makeHighPass (sr, 20.0f, 0.7f));
+    pedalHighPass.setCoefficients (Coefficients::makeHighPass (sr, 12.0f, 0.707f));
+    pedalLowPass.setCoefficients (Coefficients::makeLowPass (sr, std::min (0.49f * srf, 20000.0f), 0.7f));
+    for (auto* filter : { &pedalInputHighPass, &pedalHighPass, &pedalLowPass })
+        filter->reset();
 
     const auto rawHz = [this] (RawValue which, float missing)
     {
@@ -156,21 +147,15 @@ void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     };
     const auto hpfRaw = rawHz (rawHpfHz, highPassOffHz);
     const auto lpfRaw = rawHz (rawLpfHz, lowPassOffHz);
-    const auto hp = getHighPassCutoff (hpfRaw);
+    const auto hp = dsp::limitCutoffToSampleRate (getHighPassCutoff (hpfRaw), srf);
     const auto lp = getLowPassCutoff (lpfRaw, sr);
 
-    for (auto* filter : { &preHighPass, &postHighPass, &preLowPass, &postLowPass })
-        filter->prepare (spec);
+    preHighPass.highPass = postHighPass.highPass = true;
+    preLowPass.highPass = postLowPass.highPass = false;
     for (auto* filter : { &preHighPass, &postHighPass })
-        filter->setType (juce::dsp::StateVariableTPTFilterType::highpass);
+        filter->setCutoff (hp, sr, dsp::butterworthResonance);
     for (auto* filter : { &preLowPass, &postLowPass })
-        filter->setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    for (auto* filter : { &preHighPass, &postHighPass, &preLowPass, &postLowPass })
-        filter->setResonance (1.0f / juce::MathConstants<float>::sqrt2);
-    preHighPass.setCutoffFrequency (hp);
-    postHighPass.setCutoffFrequency (hp);
-    preLowPass.setCutoffFrequency (lp);
-    postLowPass.setCutoffFrequency (lp);
+        filter->setCutoff (lp, sr, dsp::butterworthResonance);
     lastHighPassCutoff = hp;
     lastLowPassCutoff = lp;
     cutoffRefreshCountdown = 0;
@@ -212,11 +197,12 @@ void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     startRampAt (polarityRamp, sr, rampSecondsPolarity, switchedOn (rawWetPolarity) ? -1.0f : 1.0f);
 
     maxDelaySamples = juce::jlimit (0, maxPhaseDelayLimit, (int) std::ceil (srf * maxPhaseDelaySeconds));
-    phaseDelay.setMaximumDelayInSamples (maxDelaySamples + phaseDelayHeadroom);
-    phaseDelay.prepare (spec);
-    phaseDelay.reset();
+    phaseDelay.prepare (maxDelaySamples + phaseDelayHeadroom);
     const auto delaySamples = read (rawMsDelayForPhase, 0.0f, 0.0f, 6.0f) * 0.001f * srf;
     startRampAt (delayRamp, sr, rampSecondsDetector, std::max (0.0f, std::min ((float) maxDelaySamples, delaySamples)));
+
+    for (auto& lane : blockScratch)
+        lane.assign ((size_t) block, 0.0f);
 
     preparedSampleRate = sr;
     preparedBlockSize = block;

@@ -19,7 +19,8 @@ run_suite() {
     ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
 }
 
-run_suite build/debug
+# The debug build also compiles the benchmarks (they run only through scripts/bench.sh).
+run_suite build/debug -DKLOMPAR_BUILD_BENCHMARKS=ON
 
 # ThreadSanitizer build of the unit tests, running only the test that drives state saves,
 # restores and slot switches from several threads while audio runs.

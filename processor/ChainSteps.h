@@ -1,0 +1,212 @@
+#pragma once
+
+#include "processor/Dynamics.h"
+#include "processor/KlomparAudioProcessor.h"
+#include "processor/ProcessWideValues.h"
+
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+ #define KLOMPAR_STEREO_LANES 1
+#else
+ #define KLOMPAR_STEREO_LANES 0
+#endif
+
+// The steps the audio path shares between its block entry (SignalChain.cpp), its steady-block
+// passes (SteadyBlock.cpp) and its sample-by-sample ramping loop (RampingBlock.cpp). Audio
+// thread only; nothing here allocates.
+namespace chain
+{
+inline constexpr float audibleWeight = 1e-6f;     // ramp weights at or below this count as off
+inline constexpr float saturationDrive = 1.8f;
+inline constexpr int cutoffRefreshSamples = 32;   // a moving cut-off reaches the filters this often
+
+// One user filter stage: the high pass and low pass blended in by their on-weights, the result
+// blended in by the stage's placement weight.
+inline float userFilters (dsp::StereoStateVariableFilter& highPass, dsp::StereoStateVariableFilter& lowPass, int channel,
+                          float w, float highPassOn, float lowPassOn, float stageWeight) noexcept
+{
+    const auto a = highPass.process (channel, w);
+    const auto b = w + (a - w) * highPassOn;
+    const auto c = lowPass.process (channel, b);
+    const auto d = b + (c - b) * lowPassOn;
+    return w + (d - w) * stageWeight;
+}
+
+inline void copyCoefficients (dsp::StereoStateVariableFilter& to, const dsp::StereoStateVariableFilter& from) noexcept
+{
+    to.g = from.g;
+    to.h = from.h;
+    to.R2 = from.R2;
+}
+
+// The wet path's delay split into its whole and fractional parts.
+struct DelayTap
+{
+    int whole = 0;
+    float fraction = 0.0f;
+
+    static DelayTap of (float samples, int maximum) noexcept
+    {
+        const auto d = std::isfinite (samples) ? std::max (0.0f, std::min ((float) maximum, samples)) : 0.0f;
+        const auto whole = (int) std::floor (d);
+        return { whole, d - (float) whole };
+    }
+};
+
+// Values of the 16 ramps for one sample.
+struct RampValues
+{
+    float inputGain, outputGain, mix, wetEnable, placement, polarity, delay, pedalOutput;
+    float highPassHz, lowPassHz, highPassOn, lowPassOn, limiterOn, limiterRelease, dualMono;
+};
+
+// The ramps' current values, for a steady block and the start of a ramping one.
+inline RampValues currentRampValues (const juce::SmoothedValue<float>& inputGain, const juce::SmoothedValue<float>& outputGain,
+                                     const juce::SmoothedValue<float>& mix, const juce::SmoothedValue<float>& wetEnable,
+                                     const juce::SmoothedValue<float>& placement, const juce::SmoothedValue<float>& polarity,
+                                     const juce::SmoothedValue<float>& delay, const juce::SmoothedValue<float>& pedalOutput,
+                                     const juce::SmoothedValue<float>& highPassHz, const juce::SmoothedValue<float>& lowPassHz,
+                                     const juce::SmoothedValue<float>& highPassOn, const juce::SmoothedValue<float>& lowPassOn,
+                                     const juce::SmoothedValue<float>& limiterOn, const juce::SmoothedValue<float>& limiterRelease,
+                                     const juce::SmoothedValue<float>& dualMono)
+{
+    return { inputGain.getCurrentValue(), outputGain.getCurrentValue(), mix.getCurrentValue(), wetEnable.getCurrentValue(),
+             placement.getCurrentValue(), polarity.getCurrentValue(), delay.getCurrentValue(), pedalOutput.getCurrentValue(),
+             highPassHz.getCurrentValue(), lowPassHz.getCurrentValue(), highPassOn.getCurrentValue(), lowPassOn.getCurrentValue(),
+             limiterOn.getCurrentValue(), limiterRelease.getCurrentValue(), dualMono.getCurrentValue() };
+}
+
+// std::isfinite as a comparison, which vectorises.
+inline bool isFiniteValue (float x) noexcept { return std::fabs (x) <= std::numeric_limits<float>::max(); }
+
+// Largest |x| of finite samples, as a maximum over the bit patterns of the magnitudes (they
+// order like the values), which vectorises where a floating-point maximum would not.
+inline float peakMagnitude (const float* samples, int n) noexcept
+{
+    std::int32_t largest = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto magnitude = std::fabs (samples[i]);
+        std::int32_t bits;
+        std::memcpy (&bits, &magnitude, sizeof bits);
+        largest = std::max (largest, bits);
+    }
+    float peak;
+    std::memcpy (&peak, &largest, sizeof peak);
+    return peak;
+}
+
+// |x| when finite, else 0: a peak that ignores non-finite values.
+inline float finiteMagnitude (float x) noexcept
+{
+    const auto magnitude = std::fabs (x);
+    return magnitude <= std::numeric_limits<float>::max() ? magnitude : 0.0f;
+}
+
+#if KLOMPAR_STEREO_LANES
+// Left and right in the two low lanes of one SSE register: the recursive stages (filters, gain
+// states) then run both channels with one instruction per operation. Lane arithmetic is the
+// scalar arithmetic, operation for operation, so results are the same to the bit.
+struct Lanes
+{
+    static __m128 load (const float* left, const float* right, int i) noexcept
+    {
+        return _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+    }
+
+    static void store (__m128 v, float* left, float* right, int i) noexcept
+    {
+        _mm_store_ss (left + i, v);
+        _mm_store_ss (right + i, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    static __m128 pair (float left, float right) noexcept { return _mm_setr_ps (left, right, 0.0f, 0.0f); }
+    static float lane (__m128 v, int index) noexcept
+    {
+        alignas (16) float values[4];
+        _mm_store_ps (values, v);
+        return values[index];
+    }
+
+    static __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
+    {
+        return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
+    }
+};
+
+struct BiquadLanes
+{
+    __m128 b0, b1, b2, a1, a2, s1, s2;
+
+    explicit BiquadLanes (const dsp::StereoBiquad& f) noexcept
+        : b0 (_mm_set1_ps (f.b0)), b1 (_mm_set1_ps (f.b1)), b2 (_mm_set1_ps (f.b2)),
+          a1 (_mm_set1_ps (f.a1)), a2 (_mm_set1_ps (f.a2)),
+          s1 (Lanes::pair (f.s1[0], f.s1[1])), s2 (Lanes::pair (f.s2[0], f.s2[1])) {}
+
+    void storeState (dsp::StereoBiquad& f) const noexcept
+    {
+        f.s1[0] = Lanes::lane (s1, 0), f.s1[1] = Lanes::lane (s1, 1);
+        f.s2[0] = Lanes::lane (s2, 0), f.s2[1] = Lanes::lane (s2, 1);
+    }
+
+    __m128 process (__m128 x) noexcept
+    {
+        const auto y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
+        s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
+        s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+        return y;
+    }
+};
+
+struct StateVariableLanes
+{
+    __m128 g, gPlusR2, h, s1, s2;
+    bool highPass;
+
+    explicit StateVariableLanes (const dsp::StereoStateVariableFilter& f) noexcept
+        : g (_mm_set1_ps (f.g)), gPlusR2 (_mm_set1_ps (f.g + f.R2)), h (_mm_set1_ps (f.h)),
+          s1 (Lanes::pair (f.s1[0], f.s1[1])), s2 (Lanes::pair (f.s2[0], f.s2[1])), highPass (f.highPass) {}
+
+    void storeState (dsp::StereoStateVariableFilter& f) const noexcept
+    {
+        f.s1[0] = Lanes::lane (s1, 0), f.s1[1] = Lanes::lane (s1, 1);
+        f.s2[0] = Lanes::lane (s2, 0), f.s2[1] = Lanes::lane (s2, 1);
+    }
+
+    __m128 process (__m128 x) noexcept
+    {
+        const auto yHP = _mm_mul_ps (h, _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (s1, gPlusR2)), s2));
+        const auto yBP = _mm_add_ps (_mm_mul_ps (yHP, g), s1);
+        s1 = _mm_add_ps (_mm_mul_ps (yHP, g), yBP);
+        const auto yLP = _mm_add_ps (_mm_mul_ps (yBP, g), s2);
+        s2 = _mm_add_ps (_mm_mul_ps (yBP, g), yLP);
+        return highPass ? yHP : yLP;
+    }
+};
+
+// The user filter stage of userFilters() on both lanes.
+inline __m128 userFilterLanes (StateVariableLanes& highPass, StateVariableLanes& lowPass, __m128 w,
+                               __m128 highPassOn, __m128 lowPassOn, __m128 stageWeight) noexcept
+{
+    const auto a = highPass.process (w);
+    const auto b = _mm_add_ps (w, _mm_mul_ps (_mm_sub_ps (a, w), highPassOn));
+    const auto c = lowPass.process (b);
+    const auto d = _mm_add_ps (b, _mm_mul_ps (_mm_sub_ps (c, b), lowPassOn));
+    return _mm_add_ps (w, _mm_mul_ps (_mm_sub_ps (d, w), stageWeight));
+}
+#endif
+} // namespace chain
+
+struct KlomparAudioProcessor::BlockSettings
+{
+    dsp::CompressorDesign compressor;
+    dsp::LimiterShape limiter;
+    bool limiterActive;
+};
+
+struct KlomparAudioProcessor::BlockMeasures
+{
+    float inputPeak = 0.0f;
+    float outputPeak[2] {};
+    bool wetFault = false; // the wet signal was not finite somewhere in the block
+};

@@ -1,0 +1,264 @@
+#include "processor/ChainSteps.h"
+
+using namespace chain;
+
+// Steady block: every ramp value is a constant, so the chain runs as a series of passes over the
+// block instead of sample by sample: the long but independent computations of many samples
+// (detector targets, saturation, the mix) vectorise, the recursive ones (filters, gain states)
+// run left and right side by side and, where two of them can, in the same loop; a stage that is
+// off is skipped as a whole. Per sample the arithmetic and its order are those
+// of the ramping loop (RampingBlock.cpp), so both give the same samples.
+template <bool stereo>
+void KlomparAudioProcessor::processSteadySamples (float* const* channels, int numSamples,
+                                                  const BlockSettings& settings, BlockMeasures& measures)
+{
+    constexpr int numChannels = stereo ? 2 : 1;
+    const auto r = currentRampValues (inputGainRamp, outputGainRamp, mixRamp, wetEnableRamp, placementRamp, polarityRamp,
+                                      delayRamp, pedalOutputRamp, highPassHzRamp, lowPassHzRamp, highPassOnRamp,
+                                      lowPassOnRamp, limiterOnRamp, limiterReleaseRamp, dualMonoRamp);
+    const auto n = numSamples;
+    float* dry[2] = { blockScratch[dryLeft].data(), blockScratch[dryRight].data() };
+    float* w[2] = { blockScratch[wetLeft].data(), blockScratch[wetRight].data() };
+
+    const auto design = settings.compressor;
+    const auto preWeight = 1.0f - r.placement;
+    const auto preActive = preWeight > audibleWeight;
+    auto preHp = preHighPass, preLp = preLowPass;
+    auto inputHp = pedalInputHighPass, pedalHp = pedalHighPass, pedalLp = pedalLowPass;
+    dsp::DetectorGains gains { compressorGainL, compressorGainR, compressorGainLinked };
+    auto* targetL = blockScratch[targetLeft].data();
+    auto* targetR = blockScratch[targetRight].data();
+    auto* targetLk = blockScratch[targetLinked].data();
+
+    // The compressor's detector targets of samples begin..end (independent per sample, so this
+    // loop vectorises).
+    const auto computeTargets = [&] (int begin, int end)
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            targetL[i] = dsp::compressorTargetGain (w[0][i], design);
+            if constexpr (stereo)
+            {
+                targetR[i] = dsp::compressorTargetGain (w[1][i], design);
+                const auto leftLouder = std::max (std::fabs (w[0][i]), 1e-12f) > std::max (std::fabs (w[1][i]), 1e-12f);
+                targetLk[i] = dsp::selectFloat (leftLouder, targetL[i], targetR[i]);
+            }
+        }
+    };
+
+#if KLOMPAR_STEREO_LANES
+    if constexpr (stereo)
+    {
+        // Two recursive stages, left and right in the lanes of one register each:
+        // front: dry input, input meter, input gain, the filters before the pedal and the
+        //        pedal's 20 Hz high pass;
+        // pedal: the compressor's gain states (lanes left, right, linked), make-up and blend,
+        //        the pedal's 12 Hz high pass, low pass and output gain.
+        // The pedal stage needs the detector targets of the front stage's output, so the block
+        // goes in chunks: while the pedal stage works on one chunk, the front stage works on
+        // the next, sample by sample in the same loop, and the processor runs both recursions
+        // side by side.
+        StateVariableLanes preHighPassLanes (preHp), preLowPassLanes (preLp);
+        BiquadLanes inputHighPassLanes (inputHp), pedalHighPassLanes (pedalHp), pedalLowPassLanes (pedalLp);
+        const auto gain = _mm_set1_ps (r.inputGain);
+        const auto highPassOn = _mm_set1_ps (r.highPassOn), lowPassOn = _mm_set1_ps (r.lowPassOn);
+        const auto weight = _mm_set1_ps (preWeight);
+        const auto zero = _mm_setzero_ps(), largest = _mm_set1_ps (std::numeric_limits<float>::max());
+        const auto magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        auto peaks = zero;
+
+        const auto m = juce::jlimit (0.0f, 1.0f, r.dualMono);
+        auto g = _mm_setr_ps (gains.left, gains.right, gains.linked, 1.0f);
+        const auto attack = _mm_set1_ps (design.attack), release = _mm_set1_ps (design.release);
+        const auto one = _mm_set1_ps (1.0f), makeup = _mm_set1_ps (design.makeup);
+        const auto dual = _mm_set1_ps (m), linked = _mm_set1_ps (1.0f - m);
+        const auto pedalOutput = _mm_set1_ps (r.pedalOutput);
+
+        const auto frontStep = [&] (int i)
+        {
+            const auto in = Lanes::load (channels[0], channels[1], i);
+            const auto x = _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (in, in), zero), in); // non-finite -> 0
+            Lanes::store (x, dry[0], dry[1], i);
+            auto v = _mm_mul_ps (x, gain);
+            const auto magnitude = _mm_and_ps (v, magnitudeMask);
+            peaks = _mm_max_ps (peaks, _mm_and_ps (_mm_cmple_ps (magnitude, largest), magnitude));
+            if (preActive)
+                v = userFilterLanes (preHighPassLanes, preLowPassLanes, v, highPassOn, lowPassOn, weight);
+            Lanes::store (inputHighPassLanes.process (v), w[0], w[1], i);
+        };
+        const auto pedalStep = [&] (int i)
+        {
+            const auto t = _mm_movelh_ps (Lanes::load (targetL, targetR, i), _mm_unpacklo_ps (_mm_load_ss (targetLk + i), one));
+            const auto c = Lanes::select (_mm_cmpgt_ps (g, t), attack, release);
+            g = _mm_add_ps (_mm_mul_ps (c, g), _mm_mul_ps (_mm_sub_ps (one, c), t));
+
+            const auto madeUp = _mm_mul_ps (makeup, Lanes::load (w[0], w[1], i));
+            const auto gLinked = _mm_shuffle_ps (g, g, _MM_SHUFFLE (2, 2, 2, 2));
+            const auto blended = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (madeUp, dual), g),
+                                             _mm_mul_ps (_mm_mul_ps (madeUp, linked), gLinked));
+            Lanes::store (_mm_mul_ps (pedalLowPassLanes.process (pedalHighPassLanes.process (blended)), pedalOutput), w[0], w[1], i);
+        };
+
+        constexpr int chunk = 64;
+        const auto first = std::min (n, chunk);
+        for (int i = 0; i < first; ++i)
+            frontStep (i);
+        computeTargets (0, first);
+
+        for (int start = 0; start < n; start += chunk)
+        {
+            const auto end = std::min (n, start + chunk);
+            const auto next = end, nextEnd = std::min (n, end + chunk);
+            const auto paired = std::min (end - start, nextEnd - next);
+            for (int j = 0; j < paired; ++j)
+            {
+                frontStep (next + j);
+                pedalStep (start + j);
+            }
+            for (int i = start + paired; i < end; ++i)
+                pedalStep (i);
+            computeTargets (next, nextEnd);
+        }
+
+        measures.inputPeak = std::max ({ measures.inputPeak, Lanes::lane (peaks, 0), Lanes::lane (peaks, 1) });
+        preHighPassLanes.storeState (preHp);
+        preLowPassLanes.storeState (preLp);
+        inputHighPassLanes.storeState (inputHp);
+        gains = { Lanes::lane (g, 0), Lanes::lane (g, 1), Lanes::lane (g, 2) };
+        pedalHighPassLanes.storeState (pedalHp);
+        pedalLowPassLanes.storeState (pedalLp);
+    }
+    else
+#endif
+    {
+        // Dry input, input meter, input gain, the filters before the pedal and the pedal's 20 Hz
+        // high pass.
+        auto peak = measures.inputPeak;
+        for (int i = 0; i < n; ++i)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const auto in = channels[ch][i];
+                const auto x = std::isfinite (in) ? in : 0.0f;
+                dry[ch][i] = x;
+                auto v = x * r.inputGain;
+                peak = std::max (peak, finiteMagnitude (v));
+                if (preActive)
+                    v = userFilters (preHp, preLp, ch, v, r.highPassOn, r.lowPassOn, preWeight);
+                w[ch][i] = inputHp.process (ch, v);
+            }
+        }
+        measures.inputPeak = peak;
+
+        // The compressor's targets, then its gain states, make-up and blend, and the pedal's
+        // 12 Hz high pass, low pass and output gain.
+        computeTargets (0, n);
+        if constexpr (stereo)
+        {
+            const auto m = juce::jlimit (0.0f, 1.0f, r.dualMono);
+            for (int i = 0; i < n; ++i)
+            {
+                gains.left = dsp::smoothCompressorGain (gains.left, targetL[i], design);
+                gains.right = dsp::smoothCompressorGain (gains.right, targetR[i], design);
+                gains.linked = dsp::smoothCompressorGain (gains.linked, targetLk[i], design);
+                const auto madeUpLeft = design.makeup * w[0][i];
+                const auto madeUpRight = design.makeup * w[1][i];
+                const auto left = madeUpLeft * m * gains.left + madeUpLeft * (1.0f - m) * gains.linked;
+                const auto right = madeUpRight * m * gains.right + madeUpRight * (1.0f - m) * gains.linked;
+                w[0][i] = pedalLp.process (0, pedalHp.process (0, left)) * r.pedalOutput;
+                w[1][i] = pedalLp.process (1, pedalHp.process (1, right)) * r.pedalOutput;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                gains.left = dsp::smoothCompressorGain (gains.left, targetL[i], design);
+                const auto left = w[0][i] * gains.left * design.makeup;
+                w[0][i] = pedalLp.process (0, pedalHp.process (0, left)) * r.pedalOutput;
+            }
+        }
+    }
+
+    preHighPass = preHp, preLowPass = preLp;
+    pedalInputHighPass = inputHp, pedalHighPass = pedalHp, pedalLowPass = pedalLp;
+    compressorGainL = gains.left, compressorGainR = gains.right, compressorGainLinked = gains.linked;
+
+    if (r.wetEnable > audibleWeight)
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < n; ++i)
+                w[ch][i] = dsp::tanhFloat (saturationDrive * w[ch][i]);
+
+    if (r.placement > audibleWeight)
+    {
+        auto postHp = postHighPass, postLp = postLowPass;
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+                w[ch][i] = userFilters (postHp, postLp, ch, w[ch][i], r.highPassOn, r.lowPassOn, r.placement);
+        postHighPass = postHp, postLowPass = postLp;
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < n; ++i)
+            w[ch][i] *= r.outputGain;
+
+    if (settings.limiterActive)
+    {
+        dsp::DetectorGains limiter { limiterGainL, limiterGainR, limiterGainLinked };
+        const auto m = stereo ? juce::jlimit (0.0f, 1.0f, r.dualMono) : 1.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            if constexpr (stereo)
+                dsp::limitStereo (w[0][i], w[1][i], r.limiterRelease, m, r.limiterOn, limiter, settings.limiter);
+            else
+                dsp::limitMono (w[0][i], r.limiterRelease, r.limiterOn, limiter, settings.limiter);
+        }
+        limiterGainL = limiter.left, limiterGainR = limiter.right, limiterGainLinked = limiter.linked;
+    }
+
+    // Phase delay, polarity, and the mix against the dry input that also carries the bypass.
+    // Sample i's delay taps are the wet samples i - whole and i - whole - 1: from the ring for
+    // the first whole + 1 samples (the previous blocks), from this block after that, so the bulk
+    // of the loop reads plain arrays and vectorises. The block then enters the ring.
+    const auto tap = DelayTap::of (r.delay, maxDelaySamples);
+    const auto wetAmount = r.mix * r.wetEnable;
+    const auto mask = phaseDelay.getMask();
+    const auto start = phaseDelay.getPosition();
+    const auto fromRing = std::min (n, tap.whole + 1);
+    auto nonFiniteWet = 0;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* ring = phaseDelay.getChannel (ch);
+        auto* out = channels[ch];
+        const auto* wet = w[ch];
+        const auto* input = dry[ch];
+        const auto polarity = r.polarity, fraction = tap.fraction;
+        const auto mixSample = [=] (float newer, float older, float x, int& nonFinite) noexcept
+        {
+            const auto delayed = (newer + fraction * (older - newer)) * polarity;
+            const auto mixed = x + wetAmount * (delayed - x);
+            nonFinite |= isFiniteValue (delayed) ? 0 : 1;
+            return dsp::selectFloat (isFiniteValue (mixed), mixed, x);
+        };
+
+        for (int i = 0; i < fromRing; ++i)
+        {
+            const auto newer = i >= tap.whole ? wet[i - tap.whole] : ring[(start - i + tap.whole) & mask];
+            out[i] = mixSample (newer, ring[(start - i + tap.whole + 1) & mask], input[i], nonFiniteWet);
+        }
+        auto nonFinite = 0;
+        const auto* newer = wet - tap.whole;
+        for (int i = fromRing; i < n; ++i)
+            out[i] = mixSample (newer[i], newer[i - 1], input[i], nonFinite);
+        nonFiniteWet |= nonFinite;
+
+        for (int i = std::max (0, n - phaseDelay.getSize()); i < n; ++i)
+            ring[(start - i) & mask] = wet[i];
+        measures.outputPeak[ch] = std::max (measures.outputPeak[ch], peakMagnitude (out, n));
+    }
+    phaseDelay.setPosition (start - n);
+    measures.wetFault = measures.wetFault || nonFiniteWet != 0;
+}
+
+template void KlomparAudioProcessor::processSteadySamples<true> (float* const*, int, const BlockSettings&, BlockMeasures&);
+template void KlomparAudioProcessor::processSteadySamples<false> (float* const*, int, const BlockSettings&, BlockMeasures&);
