@@ -190,10 +190,8 @@ void KlomparAudioProcessorEditor::installWidgetCallbacks()
     logoHitArea.onClick = [this] { toggleInfoPanel(); };
     plusButton.onClick = [this] { setControlsPanelVisible (plusButton.getToggleState()); };
 
-    // The slot menu opens on a right-click on "A" or "B"; it is not part of this window yet, and
-    // a right-click never switches the slot.
-    slotAButton.onRightClick = [] (const juce::MouseEvent&) {};
-    slotBButton.onRightClick = [] (const juce::MouseEvent&) {};
+    // A right-click on "A" or "B" never clicks them (BarButton reports it through onRightClick);
+    // the slot menu that it opens is not part of this window yet.
 }
 
 void KlomparAudioProcessorEditor::detachWidgetCallbacks()

@@ -1,0 +1,57 @@
+#include "host/HostTestSupport.h"
+#include "support/MessageLoop.h"
+#include "support/XErrors.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+// A host opens the plug-in's own window (not a generic one) at its fixed size, and opens and
+// closes it a hundred times while the audio thread runs and a parameter is automated.
+TEST (HostEditor, OpensTheFixedPedalWindowAndClosesItRepeatedly)
+{
+    auto plugin = host_support::loadKlompar();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    plugin->prepareToPlay (48000.0, 512);
+
+    juce::Desktop::getInstance(); // loads libX11
+    testing_support::ignoreXErrors();
+
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        while (running)
+        {
+            buffer.clear();
+            buffer.setSample (0, 0, 0.25f);
+            plugin->processBlock (buffer, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    auto* bypass = plugin->getBypassParameter();
+    for (int i = 0; i < 100; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getWidth(), 512);
+        EXPECT_EQ (window->getHeight(), 528);
+
+        window->setVisible (true);
+        window->addToDesktop (0);
+        bypass->setValueNotifyingHost ((float) (i % 2));
+        testing_support::runMessageLoopFor (5);
+
+        plugin->editorBeingDeleted (window.get());
+        window = nullptr;
+    }
+
+    running = false;
+    audio.join();
+    plugin->releaseResources();
+}
+} // namespace
