@@ -11,8 +11,8 @@ namespace testing_support
 // it after juce::Desktop::getInstance()).
 //
 // The library is also pinned in memory: the framework unloads it at shutdown, and the leak
-// checker would then report the input-method and cursor data that libX11 keeps for the whole
-// process as lost, since nothing mapped points at it any more.
+// checker would then report the data that libX11 keeps for the whole process as lost, since
+// nothing mapped points at it any more.
 inline void ignoreXErrors()
 {
     using ErrorHandler = int (*) (void* display, void* event);
