@@ -8,7 +8,7 @@
 
 // processBlock must never touch the heap. This file replaces the global operator new and delete
 // for the whole test program, and with glibc also malloc and its relatives (not under the
-// address sanitizer, which owns them there); they count only while the current thread has armed
+// address or thread sanitizer, which own them there); they count only while the current thread has armed
 // the counter, so every other test allocates as usual.
 namespace
 {
@@ -54,10 +54,10 @@ struct CountHeapCalls
 };
 } // namespace
 
-#if defined (__SANITIZE_ADDRESS__)
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
  #define KLOMPAR_COUNT_MALLOC 0
 #elif defined (__has_feature)
- #if __has_feature (address_sanitizer)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
   #define KLOMPAR_COUNT_MALLOC 0
  #endif
 #endif
