@@ -13,8 +13,6 @@ using namespace chain;
 
 namespace
 {
-constexpr double minimumSampleRate = 8000.0;
-constexpr double fallbackSampleRate = 44100.0;
 
 float rawOr (const std::atomic<float>* raw, float missing) noexcept
 {
@@ -49,8 +47,9 @@ void KlomparAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void KlomparAudioProcessor::processPiece (float* const* channels, int numChannels, int numSamples)
 {
-    const auto hostRate = getSampleRate();
-    const auto sampleRate = hostRate > minimumSampleRate ? hostRate : fallbackSampleRate;
+    // Blocks run at the rate the path was prepared for (8000 Hz and up as given, anything else
+    // as 44.1 kHz), so ramps, delays and filter designs agree with what prepareToPlay sized.
+    const auto sampleRate = preparedSampleRate.load (std::memory_order_relaxed);
     const auto stereo = numChannels == 2;
 
     auto transportRuns = true;
@@ -213,9 +212,7 @@ void KlomparAudioProcessor::resetWetPath() noexcept
 //==============================================================================
 void KlomparAudioProcessor::updateFilterCutoffs (float highPassHz, float lowPassHz, bool force) noexcept
 {
-    // The filters run at the prepared rate; a block may assume another one (a host rate of
-    // 8000 Hz or less counts as 44.1 kHz there), so the design limits both cut-offs to what the
-    // prepared rate can hold.
+    // Both cut-offs stay below the prepared rate's Nyquist frequency, or the filters blow up.
     const auto sampleRate = preparedSampleRate.load (std::memory_order_relaxed);
     const auto filterRate = (float) sampleRate;
     constexpr auto resonance = dsp::butterworthResonance;

@@ -11,7 +11,7 @@ launcher=(); command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUN
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 cmake --build "$build" --target KLOMPAR_VST3 --parallel "$(nproc)"
 
-bundle="$build/KLOMPAR_artefacts/Release/VST3/KLOMPAR.vst3"
+bundle="$build/plugin/KLOMPAR_artefacts/Release/VST3/KLOMPAR.vst3"
 mkdir -p "$HOME/.vst3"
 rm -rf "$HOME/.vst3/KLOMPAR.vst3"
 cp -R "$bundle" "$HOME/.vst3/"

@@ -333,3 +333,40 @@ TEST_F (WetRampFixture, LimiterFadesOutOver23Milliseconds)
     for (int i = 1013; i < 4096; ++i)
         ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << i;
 }
+
+//==============================================================================
+namespace
+{
+// At exactly 8000 Hz the blocks use the rate the path was prepared for: a 3 ms phase delay is
+// 24 samples there (not 3 ms at 44.1 kHz, which the 48-sample delay line would clamp).
+TEST (SignalChain, BlocksAt8000HzUseThePreparedRate)
+{
+    KlomparAudioProcessor undelayed, delayed;
+    setRaw (delayed, ids::msDelayForPhase, 3.0f);
+
+    const auto input = noise (1, 16000, 0.1f, 11);
+    juce::AudioBuffer<float> outputs[2] { input, input };
+    int index = 0;
+    for (auto* p : { &undelayed, &delayed })
+    {
+        prepare (*p, 8000.0, 256);
+        process (*p, outputs[index++], 256);
+    }
+
+    // The lag that lines the delayed output up with the undelayed one, over the settled second half.
+    int bestLag = -1;
+    double bestError = std::numeric_limits<double>::max();
+    for (int lag = 0; lag <= 60; ++lag)
+    {
+        double error = 0.0;
+        for (int i = 8000; i < 16000; ++i)
+            error += std::abs (outputs[1].getSample (0, i) - outputs[0].getSample (0, i - lag));
+        if (error < bestError)
+        {
+            bestError = error;
+            bestLag = lag;
+        }
+    }
+    EXPECT_EQ (bestLag, 24);
+}
+} // namespace
