@@ -2,9 +2,7 @@
 
 #include "processor/ParameterIds.h"
 #include "processor/ProcessWideValues.h"
-
-#include <atomic>
-#include <thread>
+#include "support/AudioThread.h"
 
 namespace
 {
@@ -132,19 +130,7 @@ TEST_F (EditorFixture, OutsideAaxNoControlCarriesAParameterTag)
 // the sanitizer build checks that nothing leaks or touches a deleted editor.
 TEST_F (EditorFixture, OpensAndClosesAHundredTimesWhileAudioRuns)
 {
-    std::atomic<bool> running { true };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        while (running)
-        {
-            buffer.clear();
-            buffer.setSample (0, 0, 0.5f);
-            processor->processBlock (buffer, midi);
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    });
+    const testing_support::ScopedAudioThread audio (*processor, 0.5f);
 
     for (int i = 0; i < 100; ++i)
     {
@@ -158,7 +144,5 @@ TEST_F (EditorFixture, OpensAndClosesAHundredTimesWhileAudioRuns)
         ASSERT_EQ (access->led().isVisible(), i % 2 == 0);
     }
 
-    running = false;
-    audio.join();
 }
 } // namespace

@@ -1,9 +1,7 @@
 #include "host/HostTestSupport.h"
+#include "support/AudioThread.h"
 #include "support/MessageLoop.h"
 #include "support/XErrors.h"
-
-#include <atomic>
-#include <thread>
 
 namespace
 {
@@ -19,39 +17,27 @@ TEST (HostEditor, OpensTheFixedPedalWindowAndClosesItRepeatedly)
     juce::Desktop::getInstance(); // loads libX11
     testing_support::ignoreXErrors();
 
-    std::atomic<bool> running { true };
-    std::thread audio ([&]
     {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        while (running)
+        const testing_support::ScopedAudioThread audio (*plugin, 0.25f);
+
+        auto* bypass = plugin->getBypassParameter();
+        for (int i = 0; i < 100; ++i)
         {
-            buffer.clear();
-            buffer.setSample (0, 0, 0.25f);
-            plugin->processBlock (buffer, midi);
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
+            ASSERT_NE (window, nullptr);
+            EXPECT_EQ (window->getWidth(), 512);
+            EXPECT_EQ (window->getHeight(), 528);
+
+            window->setVisible (true);
+            window->addToDesktop (0);
+            bypass->setValueNotifyingHost ((float) (i % 2));
+            testing_support::runMessageLoopFor (5);
+
+            plugin->editorBeingDeleted (window.get());
+            window = nullptr;
         }
-    });
-
-    auto* bypass = plugin->getBypassParameter();
-    for (int i = 0; i < 100; ++i)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
-        ASSERT_NE (window, nullptr);
-        EXPECT_EQ (window->getWidth(), 512);
-        EXPECT_EQ (window->getHeight(), 528);
-
-        window->setVisible (true);
-        window->addToDesktop (0);
-        bypass->setValueNotifyingHost ((float) (i % 2));
-        testing_support::runMessageLoopFor (5);
-
-        plugin->editorBeingDeleted (window.get());
-        window = nullptr;
     }
 
-    running = false;
-    audio.join();
     plugin->releaseResources();
 }
 } // namespace

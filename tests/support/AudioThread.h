@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace testing_support
+{
+// Calls processBlock on a thread of its own, as a host's audio thread does, with one impulse per
+// stereo block of 512 samples, until the object is destroyed.
+class ScopedAudioThread
+{
+public:
+    ScopedAudioThread (juce::AudioProcessor& processorToRun, float impulse)
+        : thread ([this, &processorToRun, impulse]
+          {
+              juce::AudioBuffer<float> buffer (2, 512);
+              juce::MidiBuffer midi;
+              while (running)
+              {
+                  buffer.clear();
+                  buffer.setSample (0, 0, impulse);
+                  processorToRun.processBlock (buffer, midi);
+                  std::this_thread::sleep_for (std::chrono::milliseconds (2));
+              }
+          })
+    {
+    }
+
+    ~ScopedAudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+private:
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+} // namespace testing_support
