@@ -2,6 +2,70 @@
 
 using namespace chain;
 
+// The passes that are independent per sample also get a build for processors with 256-bit
+// vectors (twice the samples per instruction), picked at run time. It leaves out fused
+// multiply-add, so every operation rounds as in the default build: the same results to the bit.
+// The choice is a plain flag set when the library loads (no ifunc resolver, which runs before
+// the sanitizers' runtimes are ready).
+#if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+ #define KLOMPAR_WIDE_VECTORS 1
+#else
+ #define KLOMPAR_WIDE_VECTORS 0
+#endif
+
+namespace
+{
+#if KLOMPAR_WIDE_VECTORS
+const bool wideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") != 0);
+ #define KLOMPAR_DEFINE_WIDE_PASS(name, parameters, arguments)                                  \
+    __attribute__ ((target ("avx2"))) void name##Wide parameters { name##Loop arguments; }      \
+    void name parameters { wideVectors ? name##Wide arguments : name##Loop arguments; }
+#else
+ #define KLOMPAR_DEFINE_WIDE_PASS(name, parameters, arguments) \
+    void name parameters { name##Loop arguments; }
+#endif
+
+// The compressor's detector targets of samples begin..end: left, right and linked.
+[[gnu::always_inline]] inline void stereoDetectorTargetsLoop (const float* __restrict left, const float* __restrict right,
+                                                              float* __restrict targetLeft, float* __restrict targetRight,
+                                                              float* __restrict targetLinked, int begin, int end,
+                                                              const dsp::CompressorDesign design)
+{
+    for (int i = begin; i < end; ++i)
+    {
+        const auto l = left[i], r = right[i];
+        const auto tl = dsp::compressorTargetGain (l, design);
+        const auto tr = dsp::compressorTargetGain (r, design);
+        const auto leftLouder = std::max (std::fabs (l), 1e-12f) > std::max (std::fabs (r), 1e-12f);
+        targetLeft[i] = tl;
+        targetRight[i] = tr;
+        targetLinked[i] = dsp::selectFloat (leftLouder, tl, tr);
+    }
+}
+
+[[gnu::always_inline]] inline void monoDetectorTargetsLoop (const float* __restrict samples, float* __restrict targets,
+                                                            int begin, int end, const dsp::CompressorDesign design)
+{
+    for (int i = begin; i < end; ++i)
+        targets[i] = dsp::compressorTargetGain (samples[i], design);
+}
+
+[[gnu::always_inline]] inline void saturateLoop (float* samples, int n)
+{
+    for (int i = 0; i < n; ++i)
+        samples[i] = dsp::tanhFloat (saturationDrive * samples[i]);
+}
+
+KLOMPAR_DEFINE_WIDE_PASS (stereoDetectorTargets,
+                          (const float* left, const float* right, float* targetLeft, float* targetRight, float* targetLinked,
+                           int begin, int end, const dsp::CompressorDesign design),
+                          (left, right, targetLeft, targetRight, targetLinked, begin, end, design))
+KLOMPAR_DEFINE_WIDE_PASS (monoDetectorTargets,
+                          (const float* samples, float* targets, int begin, int end, const dsp::CompressorDesign design),
+                          (samples, targets, begin, end, design))
+KLOMPAR_DEFINE_WIDE_PASS (saturate, (float* samples, int n), (samples, n))
+} // namespace
+
 // Steady block: every ramp value is a constant, so the chain runs as a series of passes over the
 // block instead of sample by sample: the long but independent computations of many samples
 // (detector targets, saturation, the mix) vectorise, the recursive ones (filters, gain states)
@@ -34,16 +98,10 @@ void KlomparAudioProcessor::processSteadySamples (float* const* channels, int nu
     // loop vectorises).
     const auto computeTargets = [&] (int begin, int end)
     {
-        for (int i = begin; i < end; ++i)
-        {
-            targetL[i] = dsp::compressorTargetGain (w[0][i], design);
-            if constexpr (stereo)
-            {
-                targetR[i] = dsp::compressorTargetGain (w[1][i], design);
-                const auto leftLouder = std::max (std::fabs (w[0][i]), 1e-12f) > std::max (std::fabs (w[1][i]), 1e-12f);
-                targetLk[i] = dsp::selectFloat (leftLouder, targetL[i], targetR[i]);
-            }
-        }
+        if constexpr (stereo)
+            stereoDetectorTargets (w[0], w[1], targetL, targetR, targetLk, begin, end, design);
+        else
+            monoDetectorTargets (w[0], targetL, begin, end, design);
     };
 
 #if KLOMPAR_STEREO_LANES
@@ -186,8 +244,7 @@ void KlomparAudioProcessor::processSteadySamples (float* const* channels, int nu
 
     if (r.wetEnable > audibleWeight)
         for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < n; ++i)
-                w[ch][i] = dsp::tanhFloat (saturationDrive * w[ch][i]);
+            saturate (w[ch], n);
 
     if (r.placement > audibleWeight)
     {
