@@ -145,6 +145,14 @@ private:
         rawMsDelayForPhase, rawGlobalMix, numRawValues
     };
 
+    // Parameter readings of the audio path and of prepareToPlay (ParameterReadings.cpp), each one
+    // atomic load. readParameter: a missing or non-finite value takes the parameter's default,
+    // then the value is limited to its range. rawParameterOr: the value as stored, or `missing`
+    // when the parameter does not exist. isSwitchedOn: a switch counts as on above 0.5.
+    float readParameter (RawValue which) const noexcept;
+    float rawParameterOr (RawValue which, float missing) const noexcept;
+    bool isSwitchedOn (RawValue which) const noexcept;
+
     void timerCallback() override;
 
     // Audio path (SignalChain.cpp, SteadyBlock.cpp, RampingBlock.cpp, Metering.cpp).

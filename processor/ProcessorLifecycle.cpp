@@ -124,13 +124,7 @@ void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     compressorGainL = compressorGainR = compressorGainLinked = 1.0f;
 
-    const auto readChannelMode = [this]
-    {
-        auto* raw = rawValues[rawChannelMode];
-        const auto value = raw != nullptr ? raw->load() : 0.0f;
-        return std::isfinite (value) ? dsp::roundedIndex (value, 0, 1) : 0;
-    };
-    appliedDualMono = readChannelMode();
+    appliedDualMono = dsp::roundedIndex (readParameter (rawChannelMode), 0, 1);
     startRampAt (dualMonoRamp, sr, rampSecondsDetector, (float) appliedDualMono);
 
     using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
@@ -140,13 +134,8 @@ void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     for (auto* filter : { &pedalInputHighPass, &pedalHighPass, &pedalLowPass })
         filter->reset();
 
-    const auto rawHz = [this] (RawValue which, float missing)
-    {
-        auto* raw = rawValues[which];
-        return raw != nullptr ? raw->load() : missing;
-    };
-    const auto hpfRaw = rawHz (rawHpfHz, highPassOffHz);
-    const auto lpfRaw = rawHz (rawLpfHz, lowPassOffHz);
+    const auto hpfRaw = rawParameterOr (rawHpfHz, highPassOffHz);
+    const auto lpfRaw = rawParameterOr (rawLpfHz, lowPassOffHz);
     const auto hp = dsp::limitCutoffToSampleRate (getHighPassCutoff (hpfRaw), srf);
     const auto lp = getLowPassCutoff (lpfRaw, sr);
 
@@ -162,43 +151,37 @@ void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     for (auto* filter : { &preHighPass, &postHighPass, &preLowPass, &postLowPass })
         filter->reset();
 
-    const auto read = [this] (RawValue which, float defaultValue, float minimum, float maximum)
-    {
-        return dsp::readRawParameter (rawValues[which], defaultValue, minimum, maximum);
-    };
-    const auto switchedOn = [this] (RawValue which) { return rawValues[which] != nullptr && rawValues[which]->load() > 0.5f; };
-
     startRampAt (highPassHzRamp, sr, rampSecondsFilter, hp);
     startRampAt (lowPassHzRamp, sr, rampSecondsFilter, lp);
     startRampAt (highPassOnRamp, sr, rampSecondsHighPassOn, isHighPassEnabled (hpfRaw) ? 1.0f : 0.0f);
     startRampAt (lowPassOnRamp, sr, rampSecondsFilter, isLowPassEnabled (lpfRaw) ? 1.0f : 0.0f);
-    startRampAt (placementRamp, sr, rampSecondsFilter, (float) dsp::roundedIndex (read (rawFilterButton, 0.0f, 0.0f, 1.0f), 0, 1));
+    startRampAt (placementRamp, sr, rampSecondsFilter, (float) dsp::roundedIndex (readParameter (rawFilterButton), 0, 1));
 
     limiterGainL = limiterGainR = limiterGainLinked = 1.0f;
 
-    appliedPedalOutputDb = read (rawPedalOutput, 0.0f, -16.0f, 16.0f);
-    appliedInputGainDb = read (rawInputGain, 0.0f, -30.0f, 30.0f);
-    appliedOutputGainDb = read (rawOutputGain, 0.0f, -30.0f, 30.0f);
+    appliedPedalOutputDb = readParameter (rawPedalOutput);
+    appliedInputGainDb = readParameter (rawInputGain);
+    appliedOutputGainDb = readParameter (rawOutputGain);
     pedalOutputLinear = dsp::decibelsToGain (appliedPedalOutputDb);
     inputGainLinear = dsp::decibelsToGain (appliedInputGainDb);
     outputGainLinear = dsp::decibelsToGain (appliedOutputGainDb);
 
-    startRampAt (pedalAmountRamp, sr, rampSecondsGain, read (rawPedalKlmp, 50.0f, 0.0f, 100.0f));
+    startRampAt (pedalAmountRamp, sr, rampSecondsGain, readParameter (rawPedalKlmp));
     startRampAt (pedalOutputRamp, sr, rampSecondsGain, pedalOutputLinear);
     startRampAt (inputGainRamp, sr, rampSecondsGain, inputGainLinear);
     startRampAt (outputGainRamp, sr, rampSecondsGain, outputGainLinear);
 
-    limiterMode = dsp::roundedIndex (read (rawLimiterButton, 0.0f, 0.0f, 2.0f), 0, 2);
+    limiterMode = dsp::roundedIndex (readParameter (rawLimiterButton), 0, 2);
     startRampAt (limiterOnRamp, sr, rampSecondsDetector, limiterMode != 0 ? 1.0f : 0.0f);
     startRampAt (limiterReleaseRamp, sr, rampSecondsDetector, dsp::limiterReleaseCoefficient (limiterMode, srf));
 
-    startRampAt (mixRamp, sr, rampSecondsGain, read (rawGlobalMix, 100.0f, 0.0f, 100.0f) / 100.0f);
-    startRampAt (wetEnableRamp, sr, rampSecondsGain, switchedOn (rawBypassOn) ? 0.0f : 1.0f);
-    startRampAt (polarityRamp, sr, rampSecondsPolarity, switchedOn (rawWetPolarity) ? -1.0f : 1.0f);
+    startRampAt (mixRamp, sr, rampSecondsGain, readParameter (rawGlobalMix) / 100.0f);
+    startRampAt (wetEnableRamp, sr, rampSecondsGain, isSwitchedOn (rawBypassOn) ? 0.0f : 1.0f);
+    startRampAt (polarityRamp, sr, rampSecondsPolarity, isSwitchedOn (rawWetPolarity) ? -1.0f : 1.0f);
 
     maxDelaySamples = juce::jlimit (0, maxPhaseDelayLimit, (int) std::ceil (srf * maxPhaseDelaySeconds));
     phaseDelay.prepare (maxDelaySamples + phaseDelayHeadroom);
-    const auto delaySamples = read (rawMsDelayForPhase, 0.0f, 0.0f, 6.0f) * 0.001f * srf;
+    const auto delaySamples = readParameter (rawMsDelayForPhase) * 0.001f * srf;
     startRampAt (delayRamp, sr, rampSecondsDetector, std::max (0.0f, std::min ((float) maxDelaySamples, delaySamples)));
 
     for (auto& lane : blockScratch)

@@ -11,15 +11,6 @@
 
 using namespace chain;
 
-namespace
-{
-
-float rawOr (const std::atomic<float>* raw, float missing) noexcept
-{
-    return raw != nullptr ? raw->load (std::memory_order_relaxed) : missing;
-}
-} // namespace
-
 //==============================================================================
 void KlomparAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -103,11 +94,6 @@ void KlomparAudioProcessor::processPiece (float* const* channels, int numChannel
 //==============================================================================
 KlomparAudioProcessor::BlockSettings KlomparAudioProcessor::readBlockSettings (bool stereo, float sampleRate)
 {
-    const auto read = [this] (RawValue which, float defaultValue, float minimum, float maximum)
-    {
-        return dsp::readRawParameter (rawValues[which], defaultValue, minimum, maximum);
-    };
-    const auto switchedOn = [this] (RawValue which) { return rawOr (rawValues[which], 0.0f) > 0.5f; };
     const auto decibelTarget = [] (float decibels, float& applied, float& linear)
     {
         if (decibels != applied)
@@ -118,12 +104,12 @@ KlomparAudioProcessor::BlockSettings KlomparAudioProcessor::readBlockSettings (b
         return linear;
     };
 
-    wetEnableRamp.setTargetValue (switchedOn (rawBypassOn) ? 0.0f : 1.0f);
-    inputGainRamp.setTargetValue (decibelTarget (read (rawInputGain, 0.0f, -30.0f, 30.0f), appliedInputGainDb, inputGainLinear));
-    outputGainRamp.setTargetValue (decibelTarget (read (rawOutputGain, 0.0f, -30.0f, 30.0f), appliedOutputGainDb, outputGainLinear));
-    mixRamp.setTargetValue (read (rawGlobalMix, 100.0f, 0.0f, 100.0f) / 100.0f);
+    wetEnableRamp.setTargetValue (isSwitchedOn (rawBypassOn) ? 0.0f : 1.0f);
+    inputGainRamp.setTargetValue (decibelTarget (readParameter (rawInputGain), appliedInputGainDb, inputGainLinear));
+    outputGainRamp.setTargetValue (decibelTarget (readParameter (rawOutputGain), appliedOutputGainDb, outputGainLinear));
+    mixRamp.setTargetValue (readParameter (rawGlobalMix) / 100.0f);
 
-    const auto mode = dsp::roundedIndex (read (rawLimiterButton, 0.0f, 0.0f, 2.0f), 0, 2);
+    const auto mode = dsp::roundedIndex (readParameter (rawLimiterButton), 0, 2);
     limiterOnRamp.setTargetValue (mode != 0 ? 1.0f : 0.0f);
     if (mode != limiterMode)
     {
@@ -131,7 +117,7 @@ KlomparAudioProcessor::BlockSettings KlomparAudioProcessor::readBlockSettings (b
         limiterReleaseRamp.setTargetValue (dsp::limiterReleaseCoefficient (mode, sampleRate));
     }
 
-    const auto dual = stereo && dsp::roundedIndex (read (rawChannelMode, 0.0f, 0.0f, 1.0f), 0, 1) == 1 ? 1 : 0;
+    const auto dual = stereo && dsp::roundedIndex (readParameter (rawChannelMode), 0, 1) == 1 ? 1 : 0;
     if (stereo && dual != appliedDualMono)
     {
         dsp::DetectorGains limiter { limiterGainL, limiterGainR, limiterGainLinked };
@@ -144,13 +130,13 @@ KlomparAudioProcessor::BlockSettings KlomparAudioProcessor::readBlockSettings (b
     }
     dualMonoRamp.setTargetValue ((float) dual);
 
-    const auto sensitivity = read (rawPedalSensitivity, 5.0f, 0.0f, 10.0f);
-    pedalAmountRamp.setTargetValue (read (rawPedalKlmp, 50.0f, 0.0f, 100.0f));
-    pedalOutputRamp.setTargetValue (decibelTarget (read (rawPedalOutput, 0.0f, -16.0f, 16.0f), appliedPedalOutputDb, pedalOutputLinear));
-    placementRamp.setTargetValue ((float) dsp::roundedIndex (read (rawFilterButton, 0.0f, 0.0f, 1.0f), 0, 1));
-    polarityRamp.setTargetValue (switchedOn (rawWetPolarity) ? -1.0f : 1.0f);
+    const auto sensitivity = readParameter (rawPedalSensitivity);
+    pedalAmountRamp.setTargetValue (readParameter (rawPedalKlmp));
+    pedalOutputRamp.setTargetValue (decibelTarget (readParameter (rawPedalOutput), appliedPedalOutputDb, pedalOutputLinear));
+    placementRamp.setTargetValue ((float) dsp::roundedIndex (readParameter (rawFilterButton), 0, 1));
+    polarityRamp.setTargetValue (isSwitchedOn (rawWetPolarity) ? -1.0f : 1.0f);
 
-    const auto highPassRaw = rawOr (rawValues[rawHpfHz], highPassOffHz);
+    const auto highPassRaw = rawParameterOr (rawHpfHz, highPassOffHz);
     const auto highPassOn = isHighPassEnabled (highPassRaw);
     if (highPassOn)
     {
@@ -161,7 +147,7 @@ KlomparAudioProcessor::BlockSettings KlomparAudioProcessor::readBlockSettings (b
     }
     highPassOnRamp.setTargetValue (highPassOn ? 1.0f : 0.0f);
 
-    const auto lowPassRaw = rawOr (rawValues[rawLpfHz], lowPassOffHz);
+    const auto lowPassRaw = rawParameterOr (rawLpfHz, lowPassOffHz);
     const auto lowPassOn = isLowPassEnabled (lowPassRaw);
     if (lowPassOn)
     {
@@ -172,7 +158,7 @@ KlomparAudioProcessor::BlockSettings KlomparAudioProcessor::readBlockSettings (b
     }
     lowPassOnRamp.setTargetValue (lowPassOn ? 1.0f : 0.0f);
 
-    const auto delaySamples = read (rawMsDelayForPhase, 0.0f, 0.0f, 6.0f) * 0.001f * sampleRate;
+    const auto delaySamples = readParameter (rawMsDelayForPhase) * 0.001f * sampleRate;
     delayRamp.setTargetValue (delaySamples < 0.0f ? 0.0f : std::min ((float) maxDelaySamples, delaySamples));
 
     // The design follows the amount's ramp in block-sized steps.
@@ -238,7 +224,7 @@ void KlomparAudioProcessor::updateFilterCutoffs (float highPassHz, float lowPass
 // as 0) and is only metered; no ramp, filter, delay or detector moves.
 void KlomparAudioProcessor::passThrough (float* const* channels, int numChannels, int numSamples, double sampleRate)
 {
-    const auto inputGain = dsp::decibelsToGain (rawOr (rawValues[rawInputGain], 0.0f));
+    const auto inputGain = dsp::decibelsToGain (rawParameterOr (rawInputGain, 0.0f));
     float inputPeak = 0.0f, outputPeak[2] = {};
 
     for (int ch = 0; ch < numChannels; ++ch)
