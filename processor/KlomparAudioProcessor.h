@@ -75,6 +75,11 @@ public:
     // Message thread only: called by the notifier, never through triggerAsyncUpdate.
     void handleAsyncUpdate() override;
 
+    // Tells the host, on the notifier's next tick, that the state it saves has changed in a way
+    // no parameter shows (slot contents, names, the active slot, the shortcuts switch), so that
+    // it offers to save the project. Lock-free, any thread; requests in between coalesce.
+    void requestHostStateNotification() noexcept;
+
     // Block size of the last preparation; 0 while the audio path is not prepared.
     int getPreparedBlockSize() const noexcept { return preparedBlockSize.load(); }
     double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
@@ -125,7 +130,11 @@ public:
     std::int32_t getSlotDiffMask (int slot) const noexcept { return slotDiffMasks[(size_t) clampSlot (slot)]; }
     std::vector<float> getSlotBaseline (int slot) const;
     bool areUiShortcutsEnabled() const noexcept { return uiShortcutsEnabled; }
-    void setUiShortcutsEnabled (bool enabled) noexcept { uiShortcutsEnabled = enabled; }
+    void setUiShortcutsEnabled (bool enabled) noexcept
+    {
+        if (uiShortcutsEnabled.exchange (enabled) != enabled)
+            requestHostStateNotification();
+    }
 
     static constexpr int clampSlot (int slot) noexcept { return slot <= 0 ? 0 : 1; }
 
@@ -221,6 +230,7 @@ private:
     std::atomic<juce::uint32> dirtyHoldOffUntil { 0 }; // millisecond counter
     std::atomic<bool> uiShortcutsEnabled { true };
     std::atomic<bool> changePending { false };
+    std::atomic<bool> hostStatePending { false };
     std::atomic<bool> dirtyTrackingSuspended { false };
 
     //==============================================================================

@@ -206,6 +206,12 @@ void KlomparAudioProcessor::requestChangeNotification() noexcept
     notifier.pending = true;
 }
 
+void KlomparAudioProcessor::requestHostStateNotification() noexcept
+{
+    hostStatePending = true;
+    notifier.pending = true;
+}
+
 void KlomparAudioProcessor::requestDirtyRecheck() noexcept
 {
     dirtyRecheckPending = true;
@@ -219,6 +225,11 @@ void KlomparAudioProcessor::handleAsyncUpdate()
 
     if (changePending.exchange (false))
         sendChangeMessage();
+
+    // Sent from here, on the message thread with none of our locks held, because the host may
+    // answer it at once (a VST3 host marks its project modified through setDirty).
+    if (hostStatePending.exchange (false))
+        updateHostDisplay (ChangeDetails {}.withNonParameterStateChanged (true));
 }
 
 //==============================================================================

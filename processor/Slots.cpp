@@ -135,6 +135,7 @@ void KlomparAudioProcessor::switchToSlot (int target)
     updateSlotDirtyState (target);
     dirtyHoldOffUntil = 0;
     requestChangeNotification();
+    requestHostStateNotification();
 }
 
 bool KlomparAudioProcessor::storeSlotState (int slot, const juce::MemoryBlock& block)
@@ -156,10 +157,14 @@ bool KlomparAudioProcessor::storeSlotState (int slot, const juce::MemoryBlock& b
         copyBlock (slotBlobs[slot], stored);
     }
 
-    if (slot == getActiveSlot())
-        return applySlotBlob (stored);
+    // Applying to the live state notifies the editor itself.
+    const auto active = slot == getActiveSlot();
+    if (active && ! applySlotBlob (stored))
+        return false;
+    if (! active)
+        requestChangeNotification();
 
-    requestChangeNotification();
+    requestHostStateNotification();
     return true;
 }
 
@@ -237,6 +242,7 @@ void KlomparAudioProcessor::setSlotMetadata (int slot, const juce::String& name,
     slotHasBaseline[(size_t) slot] = hasBaseline;
     slotDirty[(size_t) slot] = hasBaseline && dirty;
     requestChangeNotification();
+    requestHostStateNotification();
 }
 
 bool KlomparAudioProcessor::resetSlotToDefault (int slot)
@@ -266,6 +272,7 @@ bool KlomparAudioProcessor::resetSlotToDefault (int slot)
     slotHasBaseline[(size_t) slot] = true;
     slotDirty[(size_t) slot] = false;
     requestChangeNotification();
+    requestHostStateNotification();
     return true;
 }
 
