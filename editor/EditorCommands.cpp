@@ -1,13 +1,44 @@
 #include "editor/KlomparAudioProcessorEditor.h"
 
+#include "editor/WebLinks.h"
 #include "processor/ParameterIds.h"
+#include "ui/controls/AnimationClock.h"
+#include "ui/controls/Palette.h"
 
 namespace
 {
 constexpr float buttonFlashStrength = 0.4f;
 constexpr int panelFadeMs = 200;
 constexpr int numChoices = 3;
+
+// A slot copy that failed flashes the slot it was meant for in red, three times, so it never
+// looks like the double white flash of a copy that worked.
+constexpr int failureFlashFadeInMs = 60, failureFlashFadeOutMs = 260;
+constexpr float failureFlashStrength = 0.6f;
+constexpr int failureFlashPulses = 3;
 } // namespace
+
+//==============================================================================
+class KlomparAudioProcessorEditor::OmbrixGlobalMouseCloser final : public juce::MouseListener
+{
+public:
+    explicit OmbrixGlobalMouseCloser (KlomparAudioProcessorEditor& e) : editor (&e) {}
+
+    // Every mouse-down in the process, in this window or another one, while registered.
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (auto* owner = editor.getComponent(); owner != nullptr && ! owner->closing)
+            owner->closeInfoPanelOnOutsideClick (e);
+    }
+
+private:
+    juce::Component::SafePointer<KlomparAudioProcessorEditor> editor;
+};
+
+std::unique_ptr<juce::MouseListener> KlomparAudioProcessorEditor::createGlobalMouseCloser (KlomparAudioProcessorEditor& e)
+{
+    return std::make_unique<OmbrixGlobalMouseCloser> (e);
+}
 
 //==============================================================================
 void KlomparAudioProcessorEditor::buttonClicked (juce::Button* button)
@@ -31,6 +62,14 @@ void KlomparAudioProcessorEditor::buttonClicked (juce::Button* button)
     else if (button == &slotBButton)
     {
         switchToSlot (1);
+    }
+    else if (button == &manualButton)
+    {
+        Ombrix::web::openInBrowser (juce::URL (Ombrix::web::manualPage));
+    }
+    else if (button == &websiteButton)
+    {
+        Ombrix::web::openInBrowser (juce::URL (Ombrix::web::website));
     }
     else if (button == &shortcutsButton)
     {
@@ -83,20 +122,8 @@ void KlomparAudioProcessorEditor::handleCommandMessage (int command)
             break;
 
         case copySlot:
-        {
-            const auto source = processor.getActiveSlot();
-            const auto target = 1 - source;
-            if (processor.copySlot (source, target))
-            {
-                refreshSlot (target);
-                flashSlotButton (target);
-            }
-            else
-            {
-                flashSlotButton (-1);
-            }
+            copyActiveSlotToOther();
             break;
-        }
 
         default:
             break;
@@ -111,15 +138,59 @@ void KlomparAudioProcessorEditor::switchToSlot (int slot)
     else
         processor.switchToSlotB();
 
-    slotAButton.setActive (slot == 0);
-    slotBButton.setActive (slot == 1);
-    activeSlot = slot;
-    updateSlotPresetName (slot);
-    syncSlotFromProcessor (slot);
+    // The processor refuses a slot that holds no valid state and keeps the other one active; the
+    // buttons and the mirror show the slot that really is active.
+    const auto active = processor.getActiveSlot();
+    slotAButton.setActive (active == 0);
+    slotBButton.setActive (active == 1);
+    activeSlot = active;
+    updateSlotPresetName (active);
+    syncSlotFromProcessor (active);
     updatePresetDisplay();
 }
 
+void KlomparAudioProcessorEditor::copyActiveSlotToOther()
+{
+    const auto source = processor.getActiveSlot();
+    const auto target = 1 - source;
+
+    auto copied = false;
+    try
+    {
+        copied = processor.copySlot (source, target);
+    }
+    catch (const std::exception&)
+    {
+        // Out of memory while copying: both slots are as they were.
+    }
+
+    if (copied)
+    {
+        refreshSlot (target);
+        flashSlotButton (target);
+    }
+    else
+    {
+        flashSlotCopyFailure (target);
+    }
+}
+
+void KlomparAudioProcessorEditor::flashSlotCopyFailure (int slot)
+{
+    flashButton (slot == 0 ? slotAButton : slotBButton, failureFlashStrength);
+    buttonFlashOverlay.setFillColour (Palette::meterRed);
+    buttonFlashOverlay.flash (failureFlashFadeInMs, failureFlashFadeOutMs, failureFlashStrength, failureFlashPulses);
+}
+
 //==============================================================================
+// The animator's fade-in makes the panel visible itself, from alpha 0. It does nothing to a panel
+// that is already visible at full alpha, and it takes over a fade-out still running on the panel,
+// whose end would otherwise hide the panel again; so the panel must not be made visible first.
+void KlomparAudioProcessorEditor::fadeInPanel (juce::Component& panel)
+{
+    panelAnimator.fadeIn (&panel, panelFadeMs);
+}
+
 void KlomparAudioProcessorEditor::setControlsPanelVisible (bool show)
 {
     plusButton.setButtonText (show ? "-" : "+");
@@ -127,8 +198,7 @@ void KlomparAudioProcessorEditor::setControlsPanelVisible (bool show)
     if (show)
     {
         pollParameterState();
-        controlsPanel.setVisible (true);
-        panelAnimator.fadeIn (&controlsPanel, panelFadeMs);
+        fadeInPanel (controlsPanel);
     }
     else
     {
@@ -148,14 +218,74 @@ void KlomparAudioProcessorEditor::toggleInfoPanel()
         if (infoPanel.isShowing())
             panelAnimator.fadeOut (&infoPanel, panelFadeMs);
         infoPanel.setVisible (false);
+        setGlobalMouseCloserRegistered (false);
     }
     else
     {
-        infoPanel.setVisible (true);
-        panelAnimator.fadeIn (&infoPanel, panelFadeMs);
+        fadeInPanel (infoPanel);
+        setGlobalMouseCloserRegistered (true);
     }
 
     updateLayering();
+}
+
+void KlomparAudioProcessorEditor::setGlobalMouseCloserRegistered (bool shouldBeRegistered)
+{
+    if (shouldBeRegistered == globalCloserRegistered)
+        return;
+
+    if (shouldBeRegistered)
+        juce::Desktop::getInstance().addGlobalMouseListener (globalMouseCloser.get());
+    else
+        juce::Desktop::getInstance().removeGlobalMouseListener (globalMouseCloser.get());
+
+    globalCloserRegistered = shouldBeRegistered;
+}
+
+//==============================================================================
+// The logo toggles the panel itself, so a click on it is never an outside click.
+bool KlomparAudioProcessorEditor::shouldCloseInfoPanel (juce::Point<int> screenPosition) const
+{
+    return infoPanel.isVisible()
+        && ! infoPanel.getScreenBounds().contains (screenPosition)
+        && ! logoHitArea.getScreenBounds().contains (screenPosition);
+}
+
+// True when the click closes the panel, or when the other handler of the same click already did.
+// The panel closes on a posted call, after the click has reached whatever it landed on.
+bool KlomparAudioProcessorEditor::closeInfoPanelOnOutsideClick (const juce::MouseEvent& e)
+{
+    const auto now = Ombrix::ui::animationNow();
+    const auto position = e.getScreenPosition();
+
+    if (now == lastCloseClickTime && position == lastCloseClickPosition)
+        return true;
+
+    if (! shouldCloseInfoPanel (position))
+        return false;
+
+    lastCloseClickTime = now;
+    lastCloseClickPosition = position;
+
+    juce::Component::SafePointer<KlomparAudioProcessorEditor> editor (this);
+    juce::MessageManager::callAsync ([editor]
+    {
+        if (editor != nullptr && ! editor->closing && editor->infoPanel.isVisible())
+            editor->toggleInfoPanel();
+    });
+    return true;
+}
+
+// A click on the bare window closes the info panel, or else gives the window the keyboard focus
+// so that the shortcuts work.
+void KlomparAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (closing || closeInfoPanelOnOutsideClick (e) || e.eventComponent != this)
+        return;
+
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != this && ! isParentOf (focused))
+        grabKeyboardFocus();
 }
 
 //==============================================================================

@@ -56,6 +56,8 @@ KlomparAudioProcessorEditor::KlomparAudioProcessorEditor (KlomparAudioProcessor&
     processor.addChangeListener (this);
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (true);
+    keyListener = createKeyListener (*this);
+    addKeyListener (keyListener.get());
 
     // The image cache keys decoded images by the address of the embedded data, so reopened
     // windows and other instances share them.

@@ -13,6 +13,12 @@ KlomparAudioProcessorEditor::~KlomparAudioProcessorEditor()
 
     closing = true;
 
+    // The desktop would otherwise go on calling the closer's mouseDown after the editor has gone.
+    if (messageManager != nullptr)
+        setGlobalMouseCloserRegistered (false);
+    else
+        globalCloserRegistered = false;
+
     inputMeter.clearSources();
     outputMeter.clearSources();
 
@@ -42,6 +48,10 @@ KlomparAudioProcessorEditor::~KlomparAudioProcessorEditor()
     }
 
     processor.removeChangeListener (this);
+
+    if (messageManager != nullptr)
+        removeKeyListener (keyListener.get());
+    keyListener.reset();
 
     logoHitArea.setLookAndFeel (nullptr);
     hitAreaLookAndFeel.reset();

@@ -37,8 +37,9 @@ struct BarButtonColours
 // switch and LED, the preset bar and the two hidden panels. Its member functions live in files
 // by concern: construction and layout (EditorLayout.cpp), parameter bindings
 // (EditorBindings.cpp), the 16 ms timer with its polling and notifications (EditorPolling.cpp),
-// button clicks and panels (EditorCommands.cpp), the mirror of the processor's slots
-// (EditorSlots.cpp) and teardown (EditorTeardown.cpp).
+// commands, button clicks and panels (EditorCommands.cpp), keyboard shortcuts
+// (EditorShortcuts.cpp), the mirror of the processor's slots (EditorSlots.cpp), the A/B slot
+// menu with its state clipboard (EditorSlotMenu.cpp) and teardown (EditorTeardown.cpp).
 //
 // Everything here runs on the message thread. The editor registers no parameter listener: apart
 // from the framework's attachments it polls the parameters every 16 ms and learns of slot and
@@ -58,6 +59,7 @@ public:
     explicit KlomparAudioProcessorEditor (KlomparAudioProcessor&);
     ~KlomparAudioProcessorEditor() override;
 
+    void mouseDown (const juce::MouseEvent&) override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
@@ -137,8 +139,29 @@ private:
 
     // Commands, clicks and panels.
     void switchToSlot (int slot);
+    void copyActiveSlotToOther();
+    void flashSlotCopyFailure (int slot);
     void setControlsPanelVisible (bool show);
+    void fadeInPanel (juce::Component&);
     void toggleInfoPanel();
+    bool shouldCloseInfoPanel (juce::Point<int> screenPosition) const;
+    bool closeInfoPanelOnOutsideClick (const juce::MouseEvent&);
+    void setGlobalMouseCloserRegistered (bool shouldBeRegistered);
+
+    // Keyboard shortcuts: the key listener maps keys to commands.
+    class InfoKeyListener;
+    static std::unique_ptr<juce::KeyListener> createKeyListener (KlomparAudioProcessorEditor&);
+
+    // Closes the info panel on a click anywhere outside it, in this window or another of the
+    // process; registered with the desktop only while the panel shows.
+    class OmbrixGlobalMouseCloser;
+    static std::unique_ptr<juce::MouseListener> createGlobalMouseCloser (KlomparAudioProcessorEditor&);
+
+    // The A/B slot menu and the process-wide state clipboard.
+    void showStateMenu (int slot, juce::Component& button);
+    bool copySlotState (int slot);
+    bool pasteSlotState (int slot);
+    bool isPasteable (const juce::MemoryBlock& state) const;
 
     // The mirror of the processor's slots and the preset display.
     void updateSlotPresetName (int slot);
@@ -193,6 +216,15 @@ private:
     juce::ComponentAnimator panelAnimator;
     ButtonPressTracker pressTracker;
     bool closing = false;
+
+    // The last mouse-down that closed the info panel (animation-clock ms and screen position):
+    // the editor's own mouseDown and the global closer both see a click on the window, and the
+    // second of them leaves it alone.
+    juce::uint32 lastCloseClickTime = 0;
+    juce::Point<int> lastCloseClickPosition;
+    bool globalCloserRegistered = false;
+    std::unique_ptr<juce::MouseListener> globalMouseCloser = createGlobalMouseCloser (*this);
+    std::unique_ptr<juce::KeyListener> keyListener;
 
     //==============================================================================
     // Children, back to front as the constructor adds them.

@@ -58,6 +58,12 @@ public:
 
     int activeSlot() const { return editor.activeSlot; }
     void finishPanelFades() { editor.panelAnimator.cancelAllAnimations (true); }
+
+    // The editor's commands, run as a posted command message or a shortcut runs them.
+    using Command = KlomparAudioProcessorEditor::Command;
+    void run (Command command) { editor.handleCommandMessage (command); }
+
+    bool globalCloserRegistered() const { return editor.globalCloserRegistered; }
 };
 
 namespace editor_tests

@@ -1,0 +1,482 @@
+#include "EditorTestSupport.h"
+
+#include "editor/WebLinks.h"
+#include "processor/ParameterIds.h"
+#include "processor/SlotTestSupport.h"
+
+#include <optional>
+#include <vector>
+
+namespace
+{
+using editor_tests::EditorFixture;
+using editor_tests::GestureCounter;
+using Command = KlomparEditorTestAccess::Command;
+namespace id = ParameterIds;
+
+// What one command, click or key did to the window and the processor.
+enum class Effect { none, panel, slot, bypass, copy };
+
+class EditorCommands : public EditorFixture
+{
+protected:
+    EditorCommands() { processor->addListener (&gestures); }
+    ~EditorCommands() override { processor->removeListener (&gestures); }
+
+    // Runs the action and reports which of the four effects it had. Before it, the active slot
+    // gets an input gain that the other slot does not hold, so that a copy shows.
+    std::vector<Effect> effectsOf (const std::function<void()>& action)
+    {
+        const auto activeBefore = processor->getActiveSlot();
+        const auto otherBefore = 1 - activeBefore;
+        const auto marker = (float) slot_test_support::slotValue (*processor, otherBefore, id::inputGain) + 1.5f;
+        setFromOutside (id::inputGain, marker);
+
+        const auto panelBefore = access->controlsPanel().isVisible();
+        const auto bypassBefore = realValue (id::bypassOn);
+        gestures = {};
+
+        action();
+
+        std::vector<Effect> effects;
+        if (access->controlsPanel().isVisible() != panelBefore)
+            effects.push_back (Effect::panel);
+        if (processor->getActiveSlot() != activeBefore)
+            effects.push_back (Effect::slot);
+        if (realValue (id::bypassOn) != bypassBefore)
+            effects.push_back (Effect::bypass);
+        if (std::abs (slot_test_support::slotValue (*processor, otherBefore, id::inputGain) - marker) < 1.0e-3)
+            effects.push_back (Effect::copy);
+        return effects;
+    }
+
+    static std::vector<Effect> only (Effect e) { return e == Effect::none ? std::vector<Effect> {} : std::vector<Effect> { e }; }
+
+    // The window follows the processor's active slot and never shows another one.
+    void expectSlotButtonsFollowTheProcessor()
+    {
+        const auto active = processor->getActiveSlot();
+        EXPECT_EQ (access->activeSlot(), active);
+        EXPECT_EQ (isShownActive (access->slotAButton()), active == 0);
+        EXPECT_EQ (isShownActive (access->slotBButton()), active == 1);
+    }
+
+    // A flat bar button prints its text in cream exactly while it is active.
+    static bool isShownActive (BarButton& button) { return button.getTextColour() == juce::Colour (0xfff2f0e9); }
+
+    void openControlsPanel()
+    {
+        click (centreOf (access->plusButton()));
+        access->finishPanelFades();
+    }
+
+    void openInfoPanel()
+    {
+        click (centreOf (access->logoHitArea()));
+        access->finishPanelFades();
+        ASSERT_TRUE (access->infoPanel().isVisible());
+    }
+
+    GestureCounter gestures;
+};
+
+//==============================================================================
+TEST_F (EditorCommands, EachCommandDoesItsOneThing)
+{
+    const struct { Command command; Effect effect; } cases[] = {
+        { KlomparEditorTestAccess::Command::togglePanel, Effect::panel },
+        { KlomparEditorTestAccess::Command::togglePanel, Effect::panel },
+        { KlomparEditorTestAccess::Command::switchSlot, Effect::slot },
+        { KlomparEditorTestAccess::Command::switchSlot, Effect::slot },
+        { KlomparEditorTestAccess::Command::toggleBypass, Effect::bypass },
+        { KlomparEditorTestAccess::Command::copySlot, Effect::copy },
+        { KlomparEditorTestAccess::Command::switchSlot, Effect::slot },
+        { KlomparEditorTestAccess::Command::copySlot, Effect::copy },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (effectsOf ([&] { access->run (c.command); }), only (c.effect)) << (int) c.command;
+        expectSlotButtonsFollowTheProcessor();
+    }
+
+    // The panel and the "+" button move together.
+    access->run (KlomparEditorTestAccess::Command::togglePanel);
+    EXPECT_TRUE (access->plusButton().getToggleState());
+    EXPECT_EQ (access->plusButton().getButtonText(), "-");
+    access->run (KlomparEditorTestAccess::Command::togglePanel);
+    EXPECT_FALSE (access->plusButton().getToggleState());
+    EXPECT_EQ (access->plusButton().getButtonText(), "+");
+}
+
+TEST_F (EditorCommands, BypassCommandIsOneHostGesture)
+{
+    for (const auto expected : { 1.0f, 0.0f })
+    {
+        gestures = {};
+        access->run (KlomparEditorTestAccess::Command::toggleBypass);
+        EXPECT_EQ (realValue (id::bypassOn), expected);
+        EXPECT_EQ (gestures.begins, 1);
+        EXPECT_EQ (gestures.ends, 1);
+        EXPECT_EQ (gestures.changesOutsideGesture, 0);
+    }
+}
+
+// Copying flashes the slot that received the copy twice in white.
+TEST_F (EditorCommands, SlotCopyFlashesTheTargetTwice)
+{
+    tick (40);
+    access->run (KlomparEditorTestAccess::Command::copySlot);
+
+    auto& flash = access->buttonFlashOverlay();
+    EXPECT_TRUE (flash.isVisible());
+    EXPECT_EQ (flash.getBounds(), access->slotBButton().getBounds());
+    EXPECT_EQ (flash.getRepeatsLeft(), 2);
+}
+
+//==============================================================================
+struct KeyCase
+{
+    const char* name;
+    juce::KeyPress key;
+    Effect effect;
+};
+
+const juce::ModifierKeys shift { juce::ModifierKeys::shiftModifier };
+const juce::ModifierKeys ctrl { juce::ModifierKeys::ctrlModifier };
+
+const KeyCase keyCases[] = {
+    { "i", juce::KeyPress ('I', {}, 'i'), Effect::panel },
+    { "Shift+I", juce::KeyPress ('I', shift, 'I'), Effect::panel },
+    { "a", juce::KeyPress ('A', {}, 'a'), Effect::slot },
+    { "A", juce::KeyPress ('A', shift, 'A'), Effect::slot },
+    { "b", juce::KeyPress ('B', {}, 'b'), Effect::bypass },
+    { "Ctrl+b", juce::KeyPress ('B', ctrl, 'b'), Effect::bypass },
+    { "c", juce::KeyPress ('C', {}, 'c'), Effect::copy },
+    { "right arrow", juce::KeyPress (juce::KeyPress::rightKey), Effect::none },
+    { "left arrow", juce::KeyPress (juce::KeyPress::leftKey), Effect::none },
+    { "x", juce::KeyPress ('X', {}, 'x'), Effect::none },
+    { "Shift+d", juce::KeyPress ('D', shift, 'D'), Effect::none },
+};
+
+// Keys travel the framework's whole path: the window's peer hands them to the focused
+// component, then up to the editor and its key listener. A key the shortcuts use goes no
+// further; any other key goes on to the host.
+TEST_F (EditorCommands, ShortcutsRunTheirCommandsOnlyWhileSwitchedOn)
+{
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    for (const auto& k : keyCases)
+    {
+        auto used = false;
+        EXPECT_EQ (effectsOf ([&] { used = peer->handleKeyPress (k.key); }), only (k.effect)) << k.name;
+        EXPECT_EQ (used, k.effect != Effect::none) << k.name;
+        expectSlotButtonsFollowTheProcessor();
+    }
+
+    // SHORTCUTS off: no key does anything, and every key goes on to the host.
+    openInfoPanel();
+    click (centreOf (access->shortcutsButton()));
+    ASSERT_FALSE (processor->areUiShortcutsEnabled());
+    EXPECT_FALSE (access->shortcutsButton().getToggleState());
+
+    for (const auto& k : keyCases)
+    {
+        auto used = true;
+        EXPECT_EQ (effectsOf ([&] { used = peer->handleKeyPress (k.key); }), only (Effect::none)) << k.name;
+        EXPECT_FALSE (used) << k.name;
+    }
+
+    click (centreOf (access->shortcutsButton()));
+    EXPECT_TRUE (processor->areUiShortcutsEnabled());
+    EXPECT_TRUE (access->shortcutsButton().getToggleState());
+}
+
+// Typing "b" into a text field types the letter; the bypass stays where it was.
+TEST_F (EditorCommands, ShortcutsAreOffWhileTypingIntoATextField)
+{
+    juce::TextEditor field;
+    field.setBounds (100, 450, 200, 24);
+    editor->addAndMakeVisible (field);
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+
+    const auto effects = effectsOf ([&] { editor->getPeer()->handleKeyPress (juce::KeyPress ('B', {}, 'b')); });
+    EXPECT_EQ (effects, only (Effect::none));
+    EXPECT_EQ (field.getText(), "b");
+
+    editor->removeChildComponent (&field);
+}
+
+//==============================================================================
+TEST_F (EditorCommands, ManualAndWebsiteOpenTheMakersPages)
+{
+    std::vector<juce::String> opened;
+    const Ombrix::web::ScopedUrlLauncher launcher ([&] (const juce::URL& url)
+    {
+        opened.push_back (url.toString (false));
+        return true;
+    });
+
+    openInfoPanel();
+    click (centreOf (access->manualButton()));
+    click (centreOf (access->websiteButton()));
+
+    EXPECT_EQ (opened, (std::vector<juce::String> { "https://ombrix.com/klompar/manual", "https://ombrix.com" }));
+    EXPECT_TRUE (access->infoPanel().isVisible()) << "a click inside the panel leaves it open";
+}
+
+// Every bar button answers a click with one white flash over itself; the preset display flashes
+// only when a preset loads.
+TEST_F (EditorCommands, BarButtonsFlashWhenClicked)
+{
+    const std::vector<std::pair<const char*, BarButton*>> buttons {
+        { "A", &access->slotAButton() }, { "B", &access->slotBButton() },
+        { "MANUAL", &access->manualButton() }, { "WEBSITE", &access->websiteButton() },
+        { "SHORTCUTS", &access->shortcutsButton() }, { "limiter", &access->limiterButton() },
+        { "channel mode", &access->channelModeButton() }, { "PH", &access->polarityButton() },
+        { "FILTERS", &access->filterButton() }, { "+", &access->plusButton() },
+    };
+
+    const Ombrix::web::ScopedUrlLauncher launcher ([] (const juce::URL&) { return true; });
+    openInfoPanel();
+    openControlsPanel();
+
+    for (const auto& [name, button] : buttons)
+    {
+        tick (40);
+        ASSERT_FALSE (access->buttonFlashOverlay().isVisible()) << name;
+        click (centreOf (*button));
+        auto& flash = access->buttonFlashOverlay();
+        EXPECT_TRUE (flash.isVisible()) << name;
+        EXPECT_EQ (flash.getParentComponent(), button->getParentComponent()) << name;
+        EXPECT_EQ (flash.getBounds(), button->getBounds()) << name;
+        EXPECT_EQ (flash.getRepeatsLeft(), 1) << name;
+    }
+
+    tick (40);
+    click (centreOf (access->presetDisplay()));
+    EXPECT_FALSE (access->buttonFlashOverlay().isVisible());
+}
+
+// The limiter moves one step per click, each step inside one host gesture, and its caption
+// follows at once; the channel-mode caption follows after its attachment set the parameter.
+TEST_F (EditorCommands, LimiterAndChannelModeClicksUpdateTheirCaptions)
+{
+    openControlsPanel();
+    setFromOutside (id::limiterButton, 0.0f);
+    tick();
+
+    for (const auto* expected : { "SAFE", "AGGRO", "OFF" })
+    {
+        gestures = {};
+        click (centreOf (access->limiterButton()));
+        EXPECT_EQ (access->limiterButton().getButtonText(), expected);
+        EXPECT_EQ (gestures.begins, 1);
+        EXPECT_EQ (gestures.ends, 1);
+        EXPECT_EQ (gestures.changesOutsideGesture, 0);
+    }
+
+    click (centreOf (access->channelModeButton()));
+    EXPECT_EQ (realValue (id::channelMode), 1.0f);
+    EXPECT_TRUE (testing_support::runMessageLoopUntil (
+        [this] { return access->channelModeButton().getButtonText() == "DUAL MONO"; }));
+}
+
+//==============================================================================
+// Sends one mouse button event to a window through its peer, as the windowing system does. The
+// real pointer is put there first: the framework compares the two while the message loop runs.
+void sendMouse (juce::Component& window, juce::Point<int> where, int buttons)
+{
+    juce::Desktop::setMousePosition (window.localPointToGlobal (where));
+    window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where.toFloat(),
+                                        juce::ModifierKeys (buttons), juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+}
+
+void clickIn (juce::Component& window, juce::Point<int> where)
+{
+    sendMouse (window, where, 0);
+    sendMouse (window, where, juce::ModifierKeys::leftButtonModifier);
+    sendMouse (window, where, 0);
+}
+
+// Another top-level window of the host, beside the plug-in's.
+struct HostWindow final : juce::Component
+{
+    HostWindow()
+    {
+        setBounds (600, 0, 200, 200);
+        setVisible (true);
+        addToDesktop (0);
+    }
+};
+
+const juce::Point<int> bareBackground { 490, 500 };
+
+TEST_F (EditorCommands, InfoPanelClosesOnAClickAnywhereOutsideIt)
+{
+    openInfoPanel();
+    EXPECT_TRUE (access->globalCloserRegistered());
+
+    // Inside the panel, and on the logo that toggles it, nothing closes it from outside.
+    click (editor->getLocalPoint (&access->infoPanel(), juce::Point<int> (20, 20)));
+    testing_support::runMessageLoopFor (20);
+    EXPECT_TRUE (access->infoPanel().isVisible());
+
+    // The editor and the desktop-wide listener both see a click on the bare window.
+    tick();
+    click (bareBackground);
+    EXPECT_TRUE (access->infoPanel().isVisible()) << "closes after the click has landed";
+    EXPECT_TRUE (testing_support::runMessageLoopUntil ([this] { return ! access->infoPanel().isVisible(); }));
+    EXPECT_FALSE (access->globalCloserRegistered());
+    testing_support::runMessageLoopFor (20);
+    EXPECT_FALSE (access->infoPanel().isVisible());
+
+    // A click in another window of the host closes it too.
+    openInfoPanel();
+    HostWindow other;
+    tick();
+    clickIn (other, { 50, 50 });
+    EXPECT_TRUE (testing_support::runMessageLoopUntil ([this] { return ! access->infoPanel().isVisible(); }));
+
+    // Once closed, clicks elsewhere leave it closed.
+    tick();
+    clickIn (other, { 60, 60 });
+    testing_support::runMessageLoopFor (20);
+    EXPECT_FALSE (access->infoPanel().isVisible());
+}
+
+// A press on the logo while the panel is open closes it once: the logo's own click does it, and
+// the press is not taken for an outside click that would close it first and let the click
+// reopen it.
+TEST_F (EditorCommands, PressOnTheLogoIsNotAnOutsideClick)
+{
+    openInfoPanel();
+    tick();
+
+    const auto logo = centreOf (access->logoHitArea());
+    sendMouse (*editor, logo, 0);
+    sendMouse (*editor, logo, juce::ModifierKeys::leftButtonModifier);
+    testing_support::runMessageLoopFor (30);
+    EXPECT_TRUE (access->infoPanel().isVisible());
+    sendMouse (*editor, logo, 0);
+    testing_support::runMessageLoopFor (30);
+    EXPECT_FALSE (access->infoPanel().isVisible());
+}
+
+// A panel reopened while its fade-out still runs stays open and fades in from transparent.
+TEST_F (EditorCommands, PanelReopenedDuringItsFadeOutStaysOpen)
+{
+    const std::pair<juce::Button*, juce::Component*> panels[] = {
+        { &access->plusButton(), &access->controlsPanel() }, { &access->logoHitArea(), &access->infoPanel() },
+    };
+
+    for (auto [opener, panelPointer] : panels)
+    {
+        auto& panel = *panelPointer;
+        click (centreOf (*opener));
+        access->finishPanelFades();
+        ASSERT_TRUE (panel.isVisible());
+
+        click (centreOf (*opener));
+        EXPECT_FALSE (panel.isVisible());
+        click (centreOf (*opener));
+        EXPECT_TRUE (panel.isVisible());
+        EXPECT_EQ (panel.getAlpha(), 0.0f);
+
+        access->finishPanelFades();
+        EXPECT_TRUE (panel.isVisible());
+        EXPECT_EQ (panel.getAlpha(), 1.0f);
+    }
+}
+
+// A click on the bare window gives it the keyboard focus back, so the shortcuts work again.
+TEST_F (EditorCommands, ClickOnTheBareWindowTakesTheKeyboardFocus)
+{
+    juce::TextEditor field;
+    field.setBounds (100, 450, 200, 24);
+    editor->addAndMakeVisible (field);
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+
+    click (bareBackground);
+    EXPECT_TRUE (editor->hasKeyboardFocus (false));
+    EXPECT_EQ (effectsOf ([this] { editor->getPeer()->handleKeyPress (juce::KeyPress ('B', {}, 'b')); }),
+               only (Effect::bypass));
+
+    editor->removeChildComponent (&field);
+}
+
+// Two plug-in instances, each with its info panel open: a click in either window closes both
+// panels, and closing either window first leaves the other one working.
+TEST_F (EditorCommands, TwoWindowsCloseTheirInfoPanelsInAnyOrder)
+{
+    for (const auto closeFirstOpened : { true, false })
+    {
+        KlomparAudioProcessor secondProcessor;
+        auto second = std::make_unique<KlomparAudioProcessorEditor> (secondProcessor);
+        KlomparEditorTestAccess secondAccess (*second);
+        second->setTopLeftPosition (600, 0);
+        second->setVisible (true);
+        second->addToDesktop (0);
+
+        // Opened without a mouse-down, which would be an outside click for the other window.
+        const auto openBoth = [&]
+        {
+            access->logoHitArea().triggerClick();
+            secondAccess.logoHitArea().triggerClick();
+            return testing_support::runMessageLoopUntil ([&]
+            {
+                return access->infoPanel().isVisible() && secondAccess.infoPanel().isVisible();
+            });
+        };
+
+        ASSERT_TRUE (openBoth());
+        tick();
+        clickIn (*second, bareBackground);
+        EXPECT_TRUE (testing_support::runMessageLoopUntil ([&]
+        {
+            return ! access->infoPanel().isVisible() && ! secondAccess.infoPanel().isVisible();
+        }));
+
+        ASSERT_TRUE (openBoth());
+        tick();
+        if (closeFirstOpened)
+        {
+            closeEditor();
+            clickIn (*second, bareBackground);
+            EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return ! secondAccess.infoPanel().isVisible(); }));
+            openEditor();
+        }
+        else
+        {
+            second = nullptr;
+            click (bareBackground);
+            EXPECT_TRUE (testing_support::runMessageLoopUntil ([this] { return ! access->infoPanel().isVisible(); }));
+        }
+    }
+}
+
+//==============================================================================
+// A processor whose slot B holds no state yet (no preparation has seeded it) refuses the switch:
+// the window keeps showing A, whichever way the switch was asked for.
+TEST (EditorSlotSwitch, RefusedSwitchLeavesTheActiveSlotShown)
+{
+    const Ombrix::ui::ScopedAnimationClock clock ([] { return (juce::uint32) 1000; });
+    KlomparAudioProcessor processor;
+    KlomparAudioProcessorEditor editor (processor);
+    KlomparEditorTestAccess access (editor);
+
+    processor.setSlotPresetName (1, "User/Never Shown");
+    editor.buttonClicked (&access.slotBButton());
+    access.run (KlomparEditorTestAccess::Command::switchSlot);
+
+    EXPECT_EQ (processor.getActiveSlot(), 0);
+    EXPECT_EQ (access.activeSlot(), 0);
+    EXPECT_EQ (access.slotAButton().getTextColour(), juce::Colour (0xfff2f0e9));
+    EXPECT_NE (access.slotBButton().getTextColour(), juce::Colour (0xfff2f0e9));
+    EXPECT_EQ (access.presetDisplay().getButtonText(), " Default ");
+}
+} // namespace
