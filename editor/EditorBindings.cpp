@@ -190,8 +190,9 @@ void KlomparAudioProcessorEditor::installWidgetCallbacks()
     logoHitArea.onClick = [this] { toggleInfoPanel(); };
     plusButton.onClick = [this] { setControlsPanelVisible (plusButton.getToggleState()); };
 
-    // A right-click on "A" or "B" never clicks them (BarButton reports it through onRightClick);
-    // the slot menu that it opens is not part of this window yet.
+    // A right-click on "A" or "B" opens the slot menu without clicking the button.
+    slotAButton.onRightClick = [this] (const juce::MouseEvent&) { showStateMenu (0, slotAButton); };
+    slotBButton.onRightClick = [this] (const juce::MouseEvent&) { showStateMenu (1, slotBButton); };
 }
 
 void KlomparAudioProcessorEditor::detachWidgetCallbacks()

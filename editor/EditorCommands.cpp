@@ -243,10 +243,12 @@ void KlomparAudioProcessorEditor::setGlobalMouseCloserRegistered (bool shouldBeR
 }
 
 //==============================================================================
-// The logo toggles the panel itself, so a click on it is never an outside click.
+// The logo toggles the panel itself, so a click on it is never an outside click; and a hosted
+// dialog takes every click, so the panel beneath it stays as it is.
 bool KlomparAudioProcessorEditor::shouldCloseInfoPanel (juce::Point<int> screenPosition) const
 {
     return infoPanel.isVisible()
+        && dialogCount == 0
         && ! infoPanel.getScreenBounds().contains (screenPosition)
         && ! logoHitArea.getScreenBounds().contains (screenPosition);
 }

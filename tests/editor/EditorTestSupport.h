@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 // Reaches the editor's children and private steps by their roles.
 class KlomparEditorTestAccess
@@ -64,6 +65,17 @@ public:
     void run (Command command) { editor.handleCommandMessage (command); }
 
     bool globalCloserRegistered() const { return editor.globalCloserRegistered; }
+
+    // The slot menu's call-out box while it exists, and the editor's mirror of one slot.
+    juce::CallOutBox* slotMenuBox() const { return dynamic_cast<juce::CallOutBox*> (editor.slotMenuBox.get()); }
+    juce::String mirroredName (int slot) const { return editor.slotPresetNames[(size_t) slot]; }
+    bool mirroredDirty (int slot) const { return editor.slotDirty[(size_t) slot]; }
+    bool mirroredHasBaseline (int slot) const { return editor.slotHasBaseline[(size_t) slot]; }
+    std::vector<float> mirroredBaseline (int slot) const
+    {
+        const auto& b = editor.slotBaselines[(size_t) slot];
+        return { b.begin(), b.end() };
+    }
 };
 
 namespace editor_tests
