@@ -76,7 +76,7 @@ struct Window
     {
         click (slot == 0 ? access.slotAButton() : access.slotBButton(), juce::ModifierKeys::rightButtonModifier);
         juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
-        return access.slotMenuBox();
+        return access.slotMenuCallOut();
     }
 
     // Opens the slot's menu and clicks the row with the given text.
@@ -117,7 +117,7 @@ protected:
     // The box fades out after a row was chosen and is gone 250 ms later.
     bool menuGoesAway()
     {
-        return testing_support::runMessageLoopUntil ([this] { return access->slotMenuBox() == nullptr; })
+        return testing_support::runMessageLoopUntil ([this] { return access->slotMenuCallOut() == nullptr; })
             && testing_support::runMessageLoopUntil ([this]
                {
                    for (auto* child : editor->getChildren())
@@ -187,7 +187,7 @@ TEST_F (EditorSlotMenu, OpeningAgainReplacesTheShownMenu)
     EXPECT_NE (second, first);
     EXPECT_EQ (rowsOf (*second)[0]->getButtonText(), "Copy B to A");
     EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return firstRef == nullptr; }));
-    EXPECT_EQ (access->slotMenuBox(), second);
+    EXPECT_EQ (access->slotMenuCallOut(), second);
 }
 
 TEST_F (EditorSlotMenu, CopyRowsCopyEitherWayAndFlashTheTargetTwice)

@@ -58,6 +58,8 @@ public:
     EphemeralOverlay& buttonFlashOverlay() { return editor.buttonFlashOverlay; }
 
     int activeSlot() const { return editor.activeSlot; }
+    juce::WeakReference<juce::Component>& presetBrowserBox() { return editor.presetBrowserBox; }
+    juce::WeakReference<juce::Component>& slotMenuBox() { return editor.slotMenuBox; }
     void finishPanelFades() { editor.panelAnimator.cancelAllAnimations (true); }
 
     // The editor's commands, run as a posted command message or a shortcut runs them.
@@ -67,7 +69,7 @@ public:
     bool globalCloserRegistered() const { return editor.globalCloserRegistered; }
 
     // The slot menu's call-out box while it exists, and the editor's mirror of one slot.
-    juce::CallOutBox* slotMenuBox() const { return dynamic_cast<juce::CallOutBox*> (editor.slotMenuBox.get()); }
+    juce::CallOutBox* slotMenuCallOut() const { return dynamic_cast<juce::CallOutBox*> (editor.slotMenuBox.get()); }
     juce::String mirroredName (int slot) const { return editor.slotPresetNames[(size_t) slot]; }
     bool mirroredDirty (int slot) const { return editor.slotDirty[(size_t) slot]; }
     bool mirroredHasBaseline (int slot) const { return editor.slotHasBaseline[(size_t) slot]; }
