@@ -3,6 +3,7 @@
 #include "editor/WebLinks.h"
 #include "processor/ParameterIds.h"
 #include "processor/SlotTestSupport.h"
+#include "ui/dialogs/OmbDialog.h"
 
 #include <optional>
 #include <vector>
@@ -346,6 +347,42 @@ TEST_F (EditorCommands, InfoPanelClosesOnAClickAnywhereOutsideIt)
     clickIn (other, { 60, 60 });
     testing_support::runMessageLoopFor (20);
     EXPECT_FALSE (access->infoPanel().isVisible());
+}
+
+// A hosted dialog takes every click in the window; the info panel under it stays open, also
+// for clicks in other windows.
+TEST_F (EditorCommands, OutsideClicksLeaveTheInfoPanelOpenWhileADialogIsHosted)
+{
+    openInfoPanel();
+    OmbDialog::showConfirmDialog (*editor, "Delete preset", "Delete it?", "DELETE", "CANCEL", [] (int) {});
+    ASSERT_EQ (editor->getDialogCount(), 1);
+
+    HostWindow other;
+    tick();
+    click (bareBackground);
+    clickIn (other, { 50, 50 });
+    testing_support::runMessageLoopFor (30);
+    EXPECT_TRUE (access->infoPanel().isVisible());
+}
+
+// Typing into the preset-name dialog's field types the letters; no shortcut fires.
+TEST_F (EditorCommands, TypingAPresetNameTriggersNoShortcut)
+{
+    juce::String typed;
+    OmbDialog::showPresetNameDialog (*editor, "Save preset", "Name", "", [&] (int, const juce::String& text) { typed = text; });
+    ASSERT_EQ (editor->getDialogCount(), 1);
+
+    const auto focusedField = [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()); };
+    ASSERT_TRUE (testing_support::runMessageLoopUntil ([&] { tick(); return focusedField() != nullptr; }));
+    auto* field = focusedField();
+
+    const auto effects = effectsOf ([this]
+    {
+        for (const auto letter : { 'b', 'a', 'c' })
+            editor->getPeer()->handleKeyPress (juce::KeyPress (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) letter), {}, letter));
+    });
+    EXPECT_EQ (effects, only (Effect::none));
+    EXPECT_EQ (field->getText(), "bac");
 }
 
 // A press on the logo while the panel is open closes it once: the logo's own click does it, and
