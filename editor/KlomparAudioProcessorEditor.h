@@ -24,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class PresetManager;
 
@@ -38,7 +39,8 @@ struct BarButtonColours
 // by concern: construction and layout (EditorLayout.cpp), parameter bindings
 // (EditorBindings.cpp), the 16 ms timer with its polling and notifications (EditorPolling.cpp),
 // button clicks and panels (EditorCommands.cpp), the mirror of the processor's slots
-// (EditorSlots.cpp) and teardown (EditorTeardown.cpp).
+// (EditorSlots.cpp), the dialog stack and the closing of popups (EditorDialogs.cpp) and
+// teardown (EditorTeardown.cpp).
 //
 // Everything here runs on the message thread. The editor registers no parameter listener: apart
 // from the framework's attachments it polls the parameters every 16 ms and learns of slot and
@@ -77,6 +79,33 @@ public:
     // The z-order pass: panels above the pedal, the preset bar above the panels, the flashes above
     // the bar and the open call-out boxes above everything. Runs on state changes only.
     void updateLayering();
+
+    //==============================================================================
+    // The dialog stack: hosted dialogs, oldest first, each laid over the whole window and owned
+    // by the editor until it is removed. Message thread; calls from elsewhere are re-posted.
+
+    // Takes ownership of a dialog already added as a child (OmbDialog::showModal) and puts it on top.
+    void appendDialog (std::unique_ptr<juce::Component> dialog);
+    // Recounts the stack and lays the top dialog over the window with the keyboard focus.
+    void updateDialogStack();
+    // Closes a dialog of the editor: with its closing transition when it has one, else at once.
+    static void dismissDialog (juce::Component* editor, juce::Component* dialog);
+    // Takes the dialog out of the stack and deletes it; nothing for a dialog not in the stack.
+    void removeDialog (juce::Component* dialog);
+
+    int getDialogCount() const noexcept { return dialogCount; }
+    juce::Component* getTopDialog() const noexcept { return topDialog.get(); }
+
+    //==============================================================================
+    // Popups (EditorDialogs.cpp).
+    void closePresetBrowser();
+    void closeStateMenu();
+
+    // After a click or command has closed the preset browser, the mouse-down that reaches the
+    // preset display while the box is still going must not open it again at once.
+    static constexpr int presetBrowserReopenBlockMs = 220;
+    void blockPresetBrowserReopen();
+    bool isPresetBrowserReopenBlocked() const;
 
 private:
     friend class KlomparEditorTestAccess;
@@ -127,6 +156,14 @@ private:
     void flashSlotButton (int slot);
     void releaseMenuHoverLock();
     void updateBarHoverStates();
+    bool hasOpenDialog() const;
+    void restoreBypassDim();
+
+    // Teardown steps.
+    void removeButtonListeners();
+    void deleteAttachments();
+    void detachSmallKnobs();
+    void deleteDialogs();
     bool readSwitch (const juce::RangedAudioParameter*) const;
     int readLimiterMode() const;
 
@@ -180,6 +217,7 @@ private:
     bool shownBypass = false, shownFilterPlacement = false, shownPolarity = false, shownChannelMode = false;
     int shownLimiterMode = -1;
     bool dimOverlayShown = false;
+    static constexpr float dimOverlayAlpha = 0.72f; // the bypass dim at full strength
 
     bool transportActiveCopy = true;
     int inputChannels = -1, outputChannels = -1;
@@ -189,6 +227,11 @@ private:
 
     // The call-out boxes of the preset browser and the slot menu while they exist.
     juce::WeakReference<juce::Component> presetBrowserBox, slotMenuBox;
+    juce::uint32 presetBrowserReopenGuardMs = 0; // animation clock
+
+    std::vector<std::unique_ptr<juce::Component>> dialogStack;
+    int dialogCount = 0;
+    juce::WeakReference<juce::Component> topDialog;
 
     juce::ComponentAnimator panelAnimator;
     ButtonPressTracker pressTracker;
