@@ -1,0 +1,401 @@
+#include "EditorTestSupport.h"
+
+#include "presets/FactoryPresets.h"
+#include "presets/PresetManager.h"
+#include "presets/PresetTestSupport.h"
+#include "processor/ParameterIds.h"
+#include "processor/SlotTestSupport.h"
+#include "ui/dialogs/PresetCalloutContent.h"
+
+namespace
+{
+using editor_tests::EditorFixture;
+using OmbDialog::PresetBrowserItem;
+using OmbDialog::PresetCalloutContent;
+namespace id = ParameterIds;
+
+const juce::StringArray factoryNames { "Factory/Default", "Factory/Drumzilla Hug", "Factory/Glue Factory",
+                                       "Factory/Punchy Pancakes", "Factory/Whisper Smasher" };
+
+// Each test starts from its own preset folder: a fresh HOME before the processor installs the
+// factory presets into it.
+struct FreshPresetFolder
+{
+    preset_test_support::ScopedFreshHome home;
+    juce::File presets = home.presetsFolder();
+};
+
+class PresetEditor : protected FreshPresetFolder, public EditorFixture
+{
+protected:
+    PresetManager& manager() { return *processor->getPresetManager(); }
+
+    // A preset file with the given values in their own units (klmpPedalKlmp 50 when not given).
+    juce::File writePreset (const juce::String& relativePath, std::initializer_list<std::pair<const char*, double>> values = {})
+    {
+        juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KLOMPARParamsV1>\n");
+        for (const auto& [paramId, value] : values)
+            text << "  <PARAM id=\"" << paramId << "\" value=\"" << juce::String (value) << "\"/>\n";
+        text << "</KLOMPARParamsV1>\n";
+
+        const auto file = presets.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text, false, false, "\n");
+        return file;
+    }
+
+    void writeUserPresets (std::initializer_list<const char*> names)
+    {
+        for (const auto* name : names)
+            writePreset (juce::String ("User/") + name + ".omb");
+    }
+
+    juce::StringArray listedNames()
+    {
+        juce::StringArray names;
+        for (const auto& entry : access->presetList())
+            names.add (entry.fullName);
+        return names;
+    }
+
+    juce::String activeName() { return access->slotPresetName (access->activeSlot()); }
+
+    PresetCalloutContent* browser()
+    {
+        auto* box = access->presetBrowserBox();
+        return box != nullptr && box->getNumChildComponents() > 0
+                   ? dynamic_cast<PresetCalloutContent*> (box->getChildComponent (0))
+                   : nullptr;
+    }
+
+    juce::StringArray browserLabels()
+    {
+        juce::StringArray labels;
+        if (auto* content = browser())
+        {
+            for (const auto& row : content->getVisibleRows())
+            {
+                switch (row.kind)
+                {
+                    case PresetBrowserItem::folder: labels.add ("[" + row.label + "]"); break;
+                    case PresetBrowserItem::preset: labels.add ((row.isCurrent ? "* " : "") + row.label); break;
+                    case PresetBrowserItem::separator: labels.add ("---"); break;
+                    case PresetBrowserItem::saveAction: labels.add ("Save"); break;
+                    case PresetBrowserItem::deleteAction: labels.add ("Delete"); break;
+                    default: break;
+                }
+            }
+        }
+        return labels;
+    }
+
+    // Clicks a visible browser row through the window, as the user does.
+    void clickBrowserRow (int row)
+    {
+        auto* content = browser();
+        ASSERT_NE (content, nullptr);
+        auto& list = content->getList();
+        list.scrollToEnsureRowIsOnscreen (row);
+        const auto rowBounds = list.getRowPosition (row, true);
+        click (editor->getLocalPoint (&list, rowBounds.getCentre()));
+    }
+
+    void closeBrowserAndSettle()
+    {
+        testing_support::runMessageLoopUntil ([this] { return access->presetBrowserBox() == nullptr; });
+    }
+};
+
+//==============================================================================
+TEST_F (PresetEditor, ListsFactoryAndUserPresetsInNaturalOrderIgnoringCase)
+{
+    writeUserPresets ({ "Preset 10", "Preset 2", "b", "A", "mix", "Mix", "Drums/Snare" });
+    writePreset ("Loose.omb");
+    writePreset ("Mine/Thing.omb");
+    access->rebuildPresetList();
+
+    const juce::StringArray expected { "Factory/Default", "Factory/Drumzilla Hug", "Factory/Glue Factory",
+                                       "Factory/Punchy Pancakes", "Factory/Whisper Smasher", "Loose", "Mine/Thing",
+                                       "User/A", "User/b", "User/Drums/Snare", "User/Mix", "User/mix",
+                                       "User/Preset 2", "User/Preset 10" };
+    EXPECT_EQ (listedNames(), expected);
+
+    const auto& list = access->presetList();
+    EXPECT_EQ (list[9].displayName, "Snare");
+    EXPECT_EQ (list[5].displayName, "Loose");
+    EXPECT_TRUE (list[0].isFactory);
+    EXPECT_TRUE (list[6].isFactory); // any folder beside "User" counts as factory
+    EXPECT_FALSE (list[5].isFactory);
+    EXPECT_FALSE (list[9].isFactory);
+}
+
+TEST_F (PresetEditor, ListWithoutTheDefaultFileStillOffersIt)
+{
+    presets.getChildFile ("Factory").deleteRecursively();
+    writeUserPresets ({ "Zed" });
+    access->rebuildPresetList();
+
+    EXPECT_EQ (listedNames(), juce::StringArray ({ "User/Zed", "Factory/Default" }));
+    EXPECT_EQ (access->presetList().back().displayName, "Default");
+    EXPECT_EQ (access->getFallbackPresetName(), "User/Zed");
+}
+
+TEST_F (PresetEditor, StepsThroughEveryPresetAndWraps)
+{
+    writeUserPresets ({ "mix", "Mix", "Drums/Snare" });
+    access->rebuildPresetList();
+    const auto all = listedNames();
+    ASSERT_EQ (all.size(), 8);
+
+    // Forward from the default visits every entry once, both spellings of "mix" included.
+    juce::StringArray visited;
+    for (int i = 0; i < all.size(); ++i)
+    {
+        access->stepPreset (1);
+        visited.add (activeName());
+    }
+    EXPECT_EQ (visited[visited.size() - 1], "Factory/Default");
+    visited.move (visited.size() - 1, 0);
+    EXPECT_EQ (visited, all);
+
+    access->stepPreset (-1);
+    EXPECT_EQ (activeName(), all[all.size() - 1]);
+    access->stepPreset (1);
+    EXPECT_EQ (activeName(), "Factory/Default");
+
+    // A slot on a preset that is no longer listed steps as if on the first entry.
+    for (const auto& [direction, expected] : { std::pair { 1, all[1] }, std::pair { -1, all[all.size() - 1] } })
+    {
+        access->setSlotPresetName (access->activeSlot(), "User/Gone");
+        access->stepPreset (direction);
+        EXPECT_EQ (activeName(), expected);
+    }
+}
+
+TEST_F (PresetEditor, PresetBarStepsAndOpensTheBrowser)
+{
+    click (centreOf (access->nextButton()));
+    EXPECT_EQ (activeName(), "Factory/Drumzilla Hug");
+    click (centreOf (access->previousButton()));
+    click (centreOf (access->previousButton()));
+    EXPECT_EQ (activeName(), "Factory/Whisper Smasher");
+
+    click (centreOf (access->presetDisplay()));
+    ASSERT_NE (access->presetBrowserBox(), nullptr);
+    EXPECT_TRUE (access->presetBrowserBox()->isVisible());
+
+    // A click on the name while the browser is open closes it and does not reopen it.
+    click (centreOf (access->presetDisplay()));
+    testing_support::runMessageLoopFor (50);
+    EXPECT_TRUE (access->presetBrowserBox() == nullptr || ! access->presetBrowserBox()->isVisible());
+    closeBrowserAndSettle();
+
+    clock += KlomparAudioProcessorEditor::presetBrowserReopenBlockMs;
+    click (centreOf (access->presetDisplay()));
+    ASSERT_NE (access->presetBrowserBox(), nullptr);
+}
+
+TEST_F (PresetEditor, BrowserGroupsFoldersAndMarksTheCurrentPreset)
+{
+    writeUserPresets ({ "B", "a" });
+    writePreset ("Default.omb"); // a loose copy of a factory preset is not shown
+    writePreset ("Loose.omb");
+    access->loadPreset ("User/a");
+    access->openPresetBrowser();
+
+    EXPECT_EQ (browserLabels(), juce::StringArray ({ "[FACTORY]", "Default", "Drumzilla Hug", "Glue Factory",
+                                                     "Punchy Pancakes", "Whisper Smasher", "[USER]", "* a", "B",
+                                                     "[USER]", "Loose", "---", "Save", "Delete" }));
+
+    auto* box = access->presetBrowserBox();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (54, 55, 406, 14 * 28 + 8));
+    EXPECT_TRUE (access->presetDisplay().getProperties()["menuHoverLock"]);
+
+    // A row's id goes to loadPreset: the preset loads, the box closes.
+    clickBrowserRow (8);
+    closeBrowserAndSettle();
+    EXPECT_EQ (activeName(), "User/B");
+    EXPECT_EQ (access->presetDisplay().getButtonText(), " B ");
+    EXPECT_FALSE (access->presetDisplay().getProperties()["menuHoverLock"]);
+}
+
+TEST_F (PresetEditor, OnlyTheExactSpellingIsMarkedCurrent)
+{
+    writeUserPresets ({ "mix", "Mix" });
+    access->loadPreset ("User/mix");
+    access->openPresetBrowser();
+
+    const auto labels = browserLabels();
+    EXPECT_TRUE (labels.contains ("* mix"));
+    EXPECT_TRUE (labels.contains ("Mix"));
+}
+
+TEST_F (PresetEditor, FoldersStayFoldedBetweenOpeningsAndSizeTheBox)
+{
+    writeUserPresets ({ "One", "Two" });
+    access->openPresetBrowser();
+    ASSERT_EQ (browserLabels()[0], "[FACTORY]");
+
+    clickBrowserRow (0);
+    EXPECT_EQ (browserLabels(), juce::StringArray ({ "[FACTORY]", "[USER]", "One", "Two", "---", "Save", "Delete" }));
+    EXPECT_EQ (browser()->getList().getNumSelectedRows(), 0);
+    EXPECT_EQ (access->presetBrowserBox()->getHeight(), 7 * 28 + 8);
+
+    access->loadPreset ("User/One"); // closes the browser
+    closeBrowserAndSettle();
+    access->openPresetBrowser();
+    ASSERT_NE (browser(), nullptr);
+    EXPECT_EQ (browserLabels(), juce::StringArray ({ "[FACTORY]", "[USER]", "* One", "Two", "---", "Save", "Delete" }));
+    EXPECT_EQ (access->presetBrowserBox()->getBounds(), juce::Rectangle<int> (54, 55, 406, 7 * 28 + 8));
+
+    clickBrowserRow (1);
+    EXPECT_EQ (browserLabels(), juce::StringArray ({ "[FACTORY]", "[USER]", "---", "Save", "Delete" }));
+    EXPECT_EQ (access->presetBrowserBox()->getHeight(), 5 * 28 + 8);
+}
+
+TEST_F (PresetEditor, LongListsShowFourteenRowsAndScrollToTheCurrentPreset)
+{
+    for (int i = 1; i <= 30; ++i)
+        writePreset ("User/Preset " + juce::String (i) + ".omb");
+    access->loadPreset ("User/Preset 20");
+    access->openPresetBrowser();
+    testing_support::runMessageLoopFor (50);
+
+    auto* content = browser();
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (content->getVisibleRows().size(), 6u + 1u + 30u + 3u);
+    EXPECT_EQ (access->presetBrowserBox()->getBounds(), juce::Rectangle<int> (54, 55, 406, 400));
+
+    // The current row (the 20th user preset, row 26) is shown with the row before it on top.
+    auto& list = content->getList();
+    const auto current = 6 + 1 + 19;
+    EXPECT_TRUE (list.isRowSelected (current));
+    EXPECT_EQ (list.getViewport()->getViewPositionY(), (current - 1) * 28);
+
+    // Unfolding a folder puts its header at the top of what is shown.
+    const auto userHeader = 6;
+    clickBrowserRow (userHeader);
+    EXPECT_EQ (content->getVisibleRows().size(), 6u + 1u + 3u);
+    list.getViewport()->setViewPosition (0, 0);
+    clickBrowserRow (userHeader);
+    EXPECT_EQ (list.getViewport()->getViewPositionY(), userHeader * 28);
+    EXPECT_EQ (list.getNumSelectedRows(), 0);
+    EXPECT_FALSE (content->getNotice().isVisible());
+}
+
+TEST_F (PresetEditor, FailedFactoryInstallationShowsANoticeAboveTheList)
+{
+    factoryPresetsUpdateFailed = true;
+    access->openPresetBrowser();
+    auto* content = browser();
+    ASSERT_NE (content, nullptr);
+
+    const auto& notice = content->getNotice();
+    EXPECT_TRUE (notice.isVisible());
+    EXPECT_EQ (notice.getText(), "Some factory presets couldn't be updated. If this continues, contact support.");
+    const auto inner = content->getHeight() - 8;
+    EXPECT_GT (notice.getHeight(), 0);
+    EXPECT_LE (notice.getHeight(), inner / 2);
+    EXPECT_EQ (content->getList().getY(), 4 + notice.getHeight());
+    EXPECT_EQ (content->getList().getHeight(), inner - notice.getHeight());
+    factoryPresetsUpdateFailed = false;
+}
+
+//==============================================================================
+// The host's bypass is never changed by a preset, not even for the blocks processed while the
+// preset's values are applied.
+TEST_F (PresetEditor, LoadsKeepTheBypassAndLeaveTheSlotClean)
+{
+    writePreset ("User/Bypassed.omb", { { id::bypassOn, 1.0 }, { id::klmpPedalKlmp, 12.0 } });
+
+    struct DuringLoad final : juce::AudioProcessorValueTreeState::Listener, juce::AudioProcessorListener
+    {
+        explicit DuringLoad (KlomparAudioProcessor& p) : processor (p) {}
+
+        void parameterChanged (const juce::String&, float) override
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, 0.5f * std::sin (0.05f * (float) i));
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+            ++blocks;
+            bypassSeen = bypassSeen || *processor.parameters.getRawParameterValue (id::bypassOn) > 0.5f;
+        }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            hostHeardBypass = hostHeardBypass || index == bypassIndex;
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        KlomparAudioProcessor& processor;
+        int bypassIndex = -1, blocks = 0;
+        bool bypassSeen = false, hostHeardBypass = false;
+    } watcher (*processor);
+
+    watcher.bypassIndex = parameter (id::bypassOn).getParameterIndex();
+    for (auto* p : processor->getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            processor->parameters.addParameterListener (ranged->getParameterID(), &watcher);
+    processor->addListener (&watcher);
+
+    setFromOutside (id::klmpPedalKlmp, 70.0f);
+    access->loadPreset ("User/Bypassed");
+
+    processor->removeListener (&watcher);
+    for (auto* p : processor->getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            processor->parameters.removeParameterListener (ranged->getParameterID(), &watcher);
+
+    EXPECT_GT (watcher.blocks, 0);
+    EXPECT_FALSE (watcher.bypassSeen);
+    EXPECT_FALSE (watcher.hostHeardBypass);
+    EXPECT_FLOAT_EQ (realValue (id::bypassOn), 0.0f);
+    EXPECT_FLOAT_EQ (realValue (id::klmpPedalKlmp), 12.0f);
+
+    EXPECT_EQ (activeName(), "User/Bypassed");
+    const auto [nameA, nameB] = slot_test_support::names (*processor);
+    EXPECT_EQ (access->activeSlot() == 0 ? nameA : nameB, "User/Bypassed");
+    EXPECT_FALSE (processor->isSlotDirty (access->activeSlot()));
+    EXPECT_EQ (access->presetDisplay().getButtonText(), " Bypassed ");
+    EXPECT_TRUE (access->loadFlashOverlay().isVisible());
+    EXPECT_EQ (access->loadFlashOverlay().getBounds(), access->presetDisplay().getBounds());
+
+    // And the other way round: a bypassed plug-in stays bypassed.
+    writePreset ("User/Open.omb", { { id::bypassOn, 0.0 } });
+    setFromOutside (id::bypassOn, 1.0f);
+    access->loadPreset ("User/Open");
+    EXPECT_FLOAT_EQ (realValue (id::bypassOn), 1.0f);
+}
+} // namespace
+
+namespace
+{
+bool writeReviewPicture (juce::Component& editor, const char* fileName)
+{
+    const auto folder = juce::File (KLOMPAR_TEST_OUTPUT_DIR);
+    if (! folder.createDirectory())
+        return false;
+
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    const auto file = folder.getChildFile (fileName);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+TEST_F (PresetEditor, WritesReviewPictureOfTheBrowser)
+{
+    writeUserPresets ({ "Bass Warmth", "Vocal Glue", "Drums/Snare Crack" });
+    access->loadPreset ("Factory/Glue Factory");
+    access->openPresetBrowser();
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
+    testing_support::runMessageLoopFor (40);
+    tick (30);
+
+    EXPECT_TRUE (writeReviewPicture (*editor, "presets-browser.png"));
+}
+} // namespace
