@@ -57,6 +57,8 @@ public:
     EphemeralOverlay& buttonFlashOverlay() { return editor.buttonFlashOverlay; }
 
     int activeSlot() const { return editor.activeSlot; }
+    juce::WeakReference<juce::Component>& presetBrowserBox() { return editor.presetBrowserBox; }
+    juce::WeakReference<juce::Component>& slotMenuBox() { return editor.slotMenuBox; }
     void finishPanelFades() { editor.panelAnimator.cancelAllAnimations (true); }
 
     // Presets.

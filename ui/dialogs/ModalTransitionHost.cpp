@@ -100,6 +100,11 @@ void ModalTransitionHost::paint (juce::Graphics& g)
 
 void ModalTransitionHost::timerCallback()
 {
+    stepTransition();
+}
+
+void ModalTransitionHost::stepTransition()
+{
     const auto t = juce::jlimit (0.0, 1.0, (animationNowHiRes() - transitionStartMs) / (double) transitionMs);
     const auto f = smoothstep ((float) t);
 

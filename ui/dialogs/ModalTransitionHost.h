@@ -34,7 +34,12 @@ public:
     // discards its callable without calling it.
     void startClose (std::function<void()> onClosed);
 
+    // One step of the running transition at the current time; the 16 ms timer calls it. When
+    // a closing transition ends, onClosed runs, and it may delete this host.
+    void stepTransition();
+
     bool isClosing() const noexcept { return closing; }
+    bool isTransitionRunning() const noexcept { return isTimerRunning(); }
     bool ownsTheBackdrop() const noexcept { return ownsBackdrop; }
     float getDim() const noexcept { return dim; }
     juce::Component& getWrapper() noexcept { return *wrapper; }

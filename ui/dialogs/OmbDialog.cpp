@@ -52,18 +52,19 @@ void finishModal (const std::shared_ptr<std::atomic<bool>>& done, const std::sha
         juce::MessageManager::callAsync ([record, result] { record->closeModal (result); });
 }
 
-bool onMessageThread()
+} // namespace
+
+bool isShowingPossible()
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     return messageManager != nullptr && messageManager->isThisTheMessageThread();
 }
-} // namespace
 
 //==============================================================================
 void showModal (KlomparAudioProcessorEditor* editor, std::unique_ptr<OmbModalContent> content,
                 Configure configure, ResultCallback onResult)
 {
-    if (editor == nullptr || content == nullptr || ! onMessageThread())
+    if (editor == nullptr || content == nullptr || ! isShowingPossible())
         return;
 
     auto* contentPointer = content.get();

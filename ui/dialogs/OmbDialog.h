@@ -22,6 +22,10 @@ using CloseCallback = std::function<void (int result)>;
 using Configure = std::function<void (OmbModalContent*, juce::Component* host, CloseCallback)>;
 using ResultCallback = std::function<void (OmbModalContent*, int result)>;
 
+// Whether a dialog can be shown from the calling thread: the message manager exists and this
+// is its thread. The show functions check it before they build anything.
+bool isShowingPossible();
+
 // Shows content as a dialog of editor. configure runs once, at the end, to wire the content's
 // buttons to the close callback; onResult runs at most once, on the message thread, while the
 // content is still shown, and never after the editor or the dialog is gone.
