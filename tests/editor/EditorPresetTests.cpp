@@ -1,15 +1,17 @@
 #include "EditorTestSupport.h"
+#include "ui/dialogs/DialogTestSupport.h"
 
 #include "presets/FactoryPresets.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetTestSupport.h"
 #include "processor/ParameterIds.h"
 #include "processor/SlotTestSupport.h"
+#include "ui/dialogs/ConfirmContent.h"
 #include "ui/dialogs/PresetCalloutContent.h"
+#include "ui/dialogs/TextInputContent.h"
 
 namespace
 {
-using editor_tests::EditorFixture;
 using OmbDialog::PresetBrowserItem;
 using OmbDialog::PresetCalloutContent;
 namespace id = ParameterIds;
@@ -25,7 +27,7 @@ struct FreshPresetFolder
     juce::File presets = home.presetsFolder();
 };
 
-class PresetEditor : protected FreshPresetFolder, public EditorFixture
+class PresetEditor : protected FreshPresetFolder, public dialog_tests::DialogFixture
 {
 protected:
     PresetManager& manager() { return *processor->getPresetManager(); }
@@ -62,7 +64,7 @@ protected:
 
     PresetCalloutContent* browser()
     {
-        auto* box = access->presetBrowserBox();
+        auto* box = access->presetBrowserBox().get();
         return box != nullptr && box->getNumChildComponents() > 0
                    ? dynamic_cast<PresetCalloutContent*> (box->getChildComponent (0))
                    : nullptr;
@@ -102,7 +104,96 @@ protected:
 
     void closeBrowserAndSettle()
     {
-        testing_support::runMessageLoopUntil ([this] { return access->presetBrowserBox() == nullptr; });
+        testing_support::runMessageLoopUntil ([this] { return access->presetBrowserBox().get() == nullptr; });
+    }
+
+    //==============================================================================
+    // The dialog on top, read as the user sees it: title, message, the captions of its visible
+    // buttons and, for the name prompt, the field's text.
+    struct DialogView
+    {
+        juce::String title, message;
+        juce::StringArray buttons;
+        juce::String field;
+    };
+
+    OmbDialog::OmbModalContent* topContent()
+    {
+        auto* host = dynamic_cast<Host*> (editor->getTopDialog());
+        return host != nullptr ? host->getContent() : nullptr;
+    }
+
+    DialogView topDialog()
+    {
+        DialogView view;
+        const auto addButton = [&view] (BarButton& b) { if (b.isVisible()) view.buttons.add (b.getButtonText()); };
+        if (auto* confirm = dynamic_cast<OmbDialog::ConfirmContent*> (topContent()))
+        {
+            view = { confirm->titleLabel.getText(), confirm->messageLabel.getText(), {}, {} };
+            addButton (confirm->confirmButton);
+            addButton (confirm->cancelButton);
+        }
+        else if (auto* name = dynamic_cast<OmbDialog::PresetNameContent*> (topContent()))
+        {
+            view = { name->titleLabel.getText(), name->messageLabel.getText(), {}, name->textEditor.getText() };
+            addButton (name->confirmButton);
+            addButton (name->cancelButton);
+        }
+        return view;
+    }
+
+    int dialogCount() { return editor->getDialogCount(); }
+
+    // Clicks the top dialog's confirming or cancelling button through the window, then lets
+    // its closing transition end.
+    void answerTopDialog (bool confirm)
+    {
+        BarButton* button = nullptr;
+        if (auto* c = dynamic_cast<OmbDialog::ConfirmContent*> (topContent()))
+            button = confirm ? &c->confirmButton : &c->cancelButton;
+        else if (auto* n = dynamic_cast<OmbDialog::PresetNameContent*> (topContent()))
+            button = confirm ? &n->confirmButton : &n->cancelButton;
+        ASSERT_NE (button, nullptr);
+
+        finishTransitions();
+        click (editor->getLocalPoint (button, button->getLocalBounds().getCentre()));
+        finishTransitions();
+        runPostedMessages();
+    }
+
+    void typeName (const juce::String& text)
+    {
+        auto* name = dynamic_cast<OmbDialog::PresetNameContent*> (topContent());
+        ASSERT_NE (name, nullptr);
+        name->textEditor.setText (text, true);
+    }
+
+    // Answers the name prompt with a typed name.
+    void saveAs (const juce::String& text)
+    {
+        access->showSavePresetDialog();
+        typeName (text);
+        answerTopDialog (true);
+    }
+
+    float presetValue (const juce::String& relativePath, const char* paramId)
+    {
+        const auto xml = juce::parseXML (presets.getChildFile (relativePath));
+        if (xml == nullptr)
+            return -1.0f;
+        for (auto* child : xml->getChildIterator())
+            if (child->getStringAttribute ("id") == paramId)
+                return (float) child->getDoubleAttribute ("value");
+        return -1.0f;
+    }
+
+    juce::StringArray filesBelowPresets()
+    {
+        juce::StringArray files;
+        for (const auto& f : presets.findChildFiles (juce::File::findFiles, true, "*"))
+            files.add (f.getRelativePathFrom (presets));
+        files.sort (false);
+        return files;
     }
 };
 
@@ -181,18 +272,18 @@ TEST_F (PresetEditor, PresetBarStepsAndOpensTheBrowser)
     EXPECT_EQ (activeName(), "Factory/Whisper Smasher");
 
     click (centreOf (access->presetDisplay()));
-    ASSERT_NE (access->presetBrowserBox(), nullptr);
-    EXPECT_TRUE (access->presetBrowserBox()->isVisible());
+    ASSERT_NE (access->presetBrowserBox().get(), nullptr);
+    EXPECT_TRUE (access->presetBrowserBox().get()->isVisible());
 
     // A click on the name while the browser is open closes it and does not reopen it.
     click (centreOf (access->presetDisplay()));
     testing_support::runMessageLoopFor (50);
-    EXPECT_TRUE (access->presetBrowserBox() == nullptr || ! access->presetBrowserBox()->isVisible());
+    EXPECT_TRUE (access->presetBrowserBox().get() == nullptr || ! access->presetBrowserBox().get()->isVisible());
     closeBrowserAndSettle();
 
     clock += KlomparAudioProcessorEditor::presetBrowserReopenBlockMs;
     click (centreOf (access->presetDisplay()));
-    ASSERT_NE (access->presetBrowserBox(), nullptr);
+    ASSERT_NE (access->presetBrowserBox().get(), nullptr);
 }
 
 TEST_F (PresetEditor, BrowserGroupsFoldersAndMarksTheCurrentPreset)
@@ -207,7 +298,7 @@ TEST_F (PresetEditor, BrowserGroupsFoldersAndMarksTheCurrentPreset)
                                                      "Punchy Pancakes", "Whisper Smasher", "[USER]", "* a", "B",
                                                      "[USER]", "Loose", "---", "Save", "Delete" }));
 
-    auto* box = access->presetBrowserBox();
+    auto* box = access->presetBrowserBox().get();
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (54, 55, 406, 14 * 28 + 8));
     EXPECT_TRUE (access->presetDisplay().getProperties()["menuHoverLock"]);
@@ -240,18 +331,18 @@ TEST_F (PresetEditor, FoldersStayFoldedBetweenOpeningsAndSizeTheBox)
     clickBrowserRow (0);
     EXPECT_EQ (browserLabels(), juce::StringArray ({ "[FACTORY]", "[USER]", "One", "Two", "---", "Save", "Delete" }));
     EXPECT_EQ (browser()->getList().getNumSelectedRows(), 0);
-    EXPECT_EQ (access->presetBrowserBox()->getHeight(), 7 * 28 + 8);
+    EXPECT_EQ (access->presetBrowserBox().get()->getHeight(), 7 * 28 + 8);
 
     access->loadPreset ("User/One"); // closes the browser
     closeBrowserAndSettle();
     access->openPresetBrowser();
     ASSERT_NE (browser(), nullptr);
     EXPECT_EQ (browserLabels(), juce::StringArray ({ "[FACTORY]", "[USER]", "* One", "Two", "---", "Save", "Delete" }));
-    EXPECT_EQ (access->presetBrowserBox()->getBounds(), juce::Rectangle<int> (54, 55, 406, 7 * 28 + 8));
+    EXPECT_EQ (access->presetBrowserBox().get()->getBounds(), juce::Rectangle<int> (54, 55, 406, 7 * 28 + 8));
 
     clickBrowserRow (1);
     EXPECT_EQ (browserLabels(), juce::StringArray ({ "[FACTORY]", "[USER]", "---", "Save", "Delete" }));
-    EXPECT_EQ (access->presetBrowserBox()->getHeight(), 5 * 28 + 8);
+    EXPECT_EQ (access->presetBrowserBox().get()->getHeight(), 5 * 28 + 8);
 }
 
 TEST_F (PresetEditor, LongListsShowFourteenRowsAndScrollToTheCurrentPreset)
@@ -265,7 +356,7 @@ TEST_F (PresetEditor, LongListsShowFourteenRowsAndScrollToTheCurrentPreset)
     auto* content = browser();
     ASSERT_NE (content, nullptr);
     EXPECT_EQ (content->getVisibleRows().size(), 6u + 1u + 30u + 3u);
-    EXPECT_EQ (access->presetBrowserBox()->getBounds(), juce::Rectangle<int> (54, 55, 406, 400));
+    EXPECT_EQ (access->presetBrowserBox().get()->getBounds(), juce::Rectangle<int> (54, 55, 406, 400));
 
     // The current row (the 20th user preset, row 26) is shown with the row before it on top.
     auto& list = content->getList();
@@ -372,6 +463,292 @@ TEST_F (PresetEditor, LoadsKeepTheBypassAndLeaveTheSlotClean)
 }
 } // namespace
 
+//==============================================================================
+TEST_F (PresetEditor, FailedLoadSaysSoAndChangesNothing)
+{
+    writePreset ("User/Broken.omb");
+    presets.getChildFile ("User/Broken.omb").replaceWithText ("not a preset");
+    setFromOutside (id::klmpPedalKlmp, 70.0f);
+
+    for (const auto* name : { "User/Broken", "User/Missing", "/etc/passwd", "User/../../../etc/passwd" })
+    {
+        SCOPED_TRACE (name);
+        access->loadPreset (name);
+        const auto view = topDialog();
+        EXPECT_EQ (view.title, "Preset not loaded");
+        EXPECT_EQ (view.message, "We couldn't load this preset. Please try again.");
+        EXPECT_EQ (view.buttons, juce::StringArray ("OK"));
+        answerTopDialog (true);
+        EXPECT_EQ (dialogCount(), 0);
+        EXPECT_EQ (activeName(), "Factory/Default");
+        EXPECT_FLOAT_EQ (realValue (id::klmpPedalKlmp), 70.0f);
+    }
+}
+
+TEST_F (PresetEditor, SavesANewPresetFromTheBrowser)
+{
+    setFromOutside (id::klmpPedalKlmp, 33.0f);
+    setFromOutside (id::bypassOn, 1.0f);
+    access->openPresetBrowser();
+    clickBrowserRow ((int) browser()->getVisibleRows().size() - 2);
+
+    const auto view = topDialog();
+    EXPECT_EQ (view.title, "Save Preset");
+    EXPECT_EQ (view.message, "Enter a name for the new preset");
+    EXPECT_EQ (view.field, "My Preset");
+    EXPECT_EQ (view.buttons, juce::StringArray ({ "SAVE", "CANCEL" }));
+
+    answerTopDialog (true);
+    EXPECT_EQ (dialogCount(), 0);
+    EXPECT_FLOAT_EQ (presetValue ("User/My Preset.omb", id::klmpPedalKlmp), 33.0f);
+    EXPECT_EQ (activeName(), "User/My Preset");
+    EXPECT_EQ (access->presetDisplay().getButtonText(), " My Preset ");
+    EXPECT_FALSE (access->slotDirty (access->activeSlot()));
+    EXPECT_FLOAT_EQ (realValue (id::bypassOn), 1.0f);
+    EXPECT_TRUE (access->presetList().size() == 6u && access->presetList().back().fullName == "User/My Preset");
+
+    // The prompt offers the slot's own name next time; a cancel changes nothing.
+    access->showSavePresetDialog();
+    EXPECT_EQ (topDialog().field, "My Preset");
+    answerTopDialog (false);
+    EXPECT_EQ (dialogCount(), 0);
+
+    access->loadPreset ("Factory/Glue Factory");
+    access->showSavePresetDialog();
+    EXPECT_EQ (topDialog().field, "Glue Factory");
+    answerTopDialog (false);
+}
+
+TEST_F (PresetEditor, AsksBeforeOverwritingAndWritesTheNameItAskedAbout)
+{
+    writePreset ("User/Mine.omb", { { id::klmpPedalKlmp, 10.0 } });
+    writePreset ("User/Other.omb", { { id::klmpPedalKlmp, 20.0 } });
+    access->loadPreset ("User/Mine");
+    setFromOutside (id::klmpPedalKlmp, 77.0f);
+
+    access->showSavePresetDialog();
+    EXPECT_EQ (topDialog().field, "Mine");
+    answerTopDialog (true);
+    auto view = topDialog();
+    EXPECT_EQ (view.title, "Overwrite Preset");
+    EXPECT_EQ (view.message, "\"Mine\" already exists. Overwrite it?");
+    EXPECT_EQ (view.buttons, juce::StringArray ({ "OVERWRITE", "CANCEL" }));
+
+    answerTopDialog (false);
+    EXPECT_EQ (dialogCount(), 0);
+    EXPECT_FLOAT_EQ (presetValue ("User/Mine.omb", id::klmpPedalKlmp), 10.0f);
+    EXPECT_TRUE (access->slotDirty (access->activeSlot()));
+
+    // The slot moves on while the question is open: the answer still writes "Mine".
+    saveAs ("Mine");
+    access->loadPreset ("User/Other");
+    setFromOutside (id::klmpPedalKlmp, 88.0f);
+    EXPECT_EQ (topDialog().title, "Overwrite Preset");
+    answerTopDialog (true);
+    EXPECT_FLOAT_EQ (presetValue ("User/Mine.omb", id::klmpPedalKlmp), 88.0f);
+    EXPECT_FLOAT_EQ (presetValue ("User/Other.omb", id::klmpPedalKlmp), 20.0f);
+    EXPECT_EQ (activeName(), "User/Mine");
+    EXPECT_FALSE (access->slotDirty (access->activeSlot()));
+}
+
+// The question looks at the very file the save writes: the exact spelling (letter case counts
+// on Linux) and names that juce::File would read as home-relative.
+TEST_F (PresetEditor, OverwriteQuestionLooksAtTheFileTheSaveWrites)
+{
+    writePreset ("User/mine.omb", { { id::klmpPedalKlmp, 10.0 } });
+    writePreset ("User/~root.omb", { { id::klmpPedalKlmp, 10.0 } });
+    setFromOutside (id::klmpPedalKlmp, 55.0f);
+
+    saveAs ("Mine");
+    EXPECT_EQ (dialogCount(), 0);
+    EXPECT_FLOAT_EQ (presetValue ("User/Mine.omb", id::klmpPedalKlmp), 55.0f);
+    EXPECT_FLOAT_EQ (presetValue ("User/mine.omb", id::klmpPedalKlmp), 10.0f);
+    EXPECT_EQ (activeName(), "User/Mine");
+
+    saveAs ("~root");
+    EXPECT_EQ (topDialog().message, "\"~root\" already exists. Overwrite it?");
+    answerTopDialog (true);
+    EXPECT_FLOAT_EQ (presetValue ("User/~root.omb", id::klmpPedalKlmp), 55.0f);
+}
+
+TEST_F (PresetEditor, RefusedAndFailedSavesSaySoAndChangeNothing)
+{
+    struct Case { const char* what; std::function<void()> setUp; juce::String typed; const char* title; const char* message; };
+    const auto blockUserFolder = [this]
+    {
+        presets.getChildFile ("User").deleteRecursively();
+        presets.getChildFile ("User").replaceWithText ("a file where the folder belongs");
+    };
+    const Case cases[] = {
+        { "name that cleans to nothing", [] {}, " / \\ : ", "Invalid Name",
+          "This preset name can't be used. Please choose another name." },
+        { "reserved name", [] {}, "com1", "Invalid Name", "This preset name can't be used. Please choose another name." },
+        { "folder cannot be made", blockUserFolder, "Fine", "Preset not saved", "We couldn't save your preset. Please try again." },
+        { "target cannot be replaced", [this] { presets.getChildFile ("User").deleteRecursively();
+                                                presets.getChildFile ("User/Folder.omb/keep").create(); },
+          "Folder", "Preset not saved", "We couldn't save your preset. Please try again." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.setUp();
+        const auto before = filesBelowPresets();
+        saveAs (c.typed);
+
+        const auto view = topDialog();
+        EXPECT_EQ (view.title, c.title);
+        EXPECT_EQ (view.message, c.message);
+        EXPECT_EQ (view.buttons, juce::StringArray ("OK"));
+        answerTopDialog (true);
+        EXPECT_EQ (dialogCount(), 0);
+        EXPECT_EQ (filesBelowPresets(), before);
+        EXPECT_EQ (activeName(), "Factory/Default");
+    }
+
+    // The library's own refusal of a name reads the same as the editor's.
+    access->saveUserPreset ("../../Escaped");
+    EXPECT_EQ (topDialog().title, "Invalid Name");
+    answerTopDialog (true);
+    EXPECT_FALSE (presets.getParentDirectory().getChildFile ("Escaped.omb").exists());
+}
+
+//==============================================================================
+TEST_F (PresetEditor, DeletesTheUserPresetItAskedAbout)
+{
+    writeUserPresets ({ "Gone", "Drums/Kick" });
+    access->loadPreset ("User/Drums/Kick");
+    access->openPresetBrowser();
+    clickBrowserRow ((int) browser()->getVisibleRows().size() - 1);
+
+    auto view = topDialog();
+    EXPECT_EQ (view.title, "Delete Preset");
+    EXPECT_EQ (view.message, "Are you sure you want to permanently delete\n\"Kick\"?");
+    EXPECT_EQ (view.buttons, juce::StringArray ({ "DELETE", "CANCEL" }));
+
+    answerTopDialog (false);
+    EXPECT_TRUE (presets.getChildFile ("User/Drums/Kick.omb").existsAsFile());
+    EXPECT_EQ (activeName(), "User/Drums/Kick");
+
+    access->confirmDeletePreset();
+    answerTopDialog (true);
+    EXPECT_EQ (dialogCount(), 0);
+    EXPECT_FALSE (presets.getChildFile ("User/Drums/Kick.omb").exists());
+    EXPECT_EQ (activeName(), "Factory/Default");
+    EXPECT_EQ (access->presetDisplay().getButtonText(), " Default ");
+    EXPECT_FALSE (access->slotDirty (access->activeSlot()));
+    EXPECT_FALSE (listedNames().contains ("User/Drums/Kick"));
+
+    // A slot switch between question and answer does not turn the answer on the other slot's
+    // preset: the named one goes, and the slot now active keeps what it holds.
+    access->loadPreset ("User/Gone");
+    access->confirmDeletePreset();
+    click (centreOf (access->slotBButton())); // blocked by the dialog: the window takes no clicks
+    EXPECT_EQ (access->activeSlot(), 0);
+    access->loadPreset ("Factory/Punchy Pancakes");
+    answerTopDialog (true);
+    EXPECT_FALSE (presets.getChildFile ("User/Gone.omb").exists());
+    EXPECT_EQ (activeName(), "Factory/Punchy Pancakes");
+}
+
+TEST_F (PresetEditor, RefusesToDeleteFactoryPresetsAndNothing)
+{
+    writePreset ("Mine/Thing.omb");
+    const struct { const char* slotName; const char* message; } cases[] = {
+        { "Factory/Glue Factory", "Factory presets cannot be deleted." },
+        { "Mine/Thing", "Factory presets cannot be deleted." },
+        { "/etc/passwd", "Factory presets cannot be deleted." },
+        { "", "No preset selected. Select a preset to delete." },
+        { "   ", "No preset selected. Select a preset to delete." },
+    };
+
+    const auto before = filesBelowPresets();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.slotName);
+        access->setSlotPresetName (access->activeSlot(), c.slotName);
+        access->confirmDeletePreset();
+        const auto view = topDialog();
+        EXPECT_EQ (view.title, "Delete Preset");
+        EXPECT_EQ (view.message, c.message);
+        EXPECT_EQ (view.buttons, juce::StringArray ("OK"));
+        answerTopDialog (true);
+        EXPECT_EQ (dialogCount(), 0);
+    }
+    EXPECT_EQ (filesBelowPresets(), before);
+}
+
+// Bare names resolve to the user preset of that name, then the factory one: only a user file
+// is ever removed, and one already gone counts as deleted.
+TEST_F (PresetEditor, DeletesOnlyInsideTheUserFolder)
+{
+    writePreset ("User/Bare.omb");
+    writePreset ("Bare.omb");
+    writePreset ("Factory/Stock.omb");
+    writePreset ("Nowhere.omb");
+    writePreset ("User/Twice.omb");
+
+    struct Case { const char* slotName; bool succeeds; const char* removed; };
+    const Case cases[] = {
+        { "Bare", true, "User/Bare.omb" },
+        { "Stock", false, nullptr },
+        { "Nowhere", true, nullptr },
+        { "User/../../../outside", true, nullptr },
+        { "User/Twice", true, "User/Twice.omb" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.slotName);
+        access->setSlotPresetName (access->activeSlot(), c.slotName);
+        const auto before = filesBelowPresets();
+        access->confirmDeletePreset();
+        EXPECT_EQ (topDialog().title, "Delete Preset");
+        if (juce::String (c.slotName) == "User/Twice")
+            presets.getChildFile ("User/Twice.omb").deleteFile(); // gone before the answer
+        answerTopDialog (true);
+
+        if (c.succeeds)
+        {
+            EXPECT_EQ (dialogCount(), 0);
+            EXPECT_EQ (activeName(), "Factory/Default");
+        }
+        else
+        {
+            const auto view = topDialog();
+            EXPECT_EQ (view.message, "We couldn't delete this preset. Please try again.");
+            EXPECT_EQ (view.buttons, juce::StringArray ("OK"));
+            answerTopDialog (true);
+            EXPECT_EQ (activeName(), c.slotName);
+        }
+
+        auto expected = before;
+        if (c.removed != nullptr)
+            expected.removeString (c.removed);
+        EXPECT_EQ (filesBelowPresets(), expected);
+    }
+    EXPECT_TRUE (presets.getChildFile ("Bare.omb").existsAsFile());
+    EXPECT_TRUE (presets.getChildFile ("Factory/Stock.omb").existsAsFile());
+}
+
+TEST_F (PresetEditor, TheOtherSlotKeepsItsNameAfterADelete)
+{
+    writeUserPresets ({ "Shared" });
+    access->loadPreset ("User/Shared");
+    click (centreOf (access->slotBButton()));
+    ASSERT_EQ (access->activeSlot(), 1);
+    access->loadPreset ("User/Shared");
+    click (centreOf (access->slotAButton()));
+    ASSERT_EQ (access->activeSlot(), 0);
+
+    access->confirmDeletePreset();
+    answerTopDialog (true);
+    EXPECT_FALSE (presets.getChildFile ("User/Shared.omb").exists());
+    EXPECT_EQ (access->slotPresetName (0), "Factory/Default");
+    EXPECT_EQ (access->slotPresetName (1), "User/Shared");
+    EXPECT_EQ (slot_test_support::names (*processor).second, "User/Shared");
+}
+
 namespace
 {
 bool writeReviewPicture (juce::Component& editor, const char* fileName)
@@ -397,5 +774,28 @@ TEST_F (PresetEditor, WritesReviewPictureOfTheBrowser)
     tick (30);
 
     EXPECT_TRUE (writeReviewPicture (*editor, "presets-browser.png"));
+}
+
+TEST_F (PresetEditor, WritesReviewPicturesOfThePresetDialogs)
+{
+    writeUserPresets ({ "Bass Warmth" });
+    access->loadPreset ("User/Bass Warmth");
+    tick (30); // the load flash fades out
+
+    access->showSavePresetDialog();
+    finishTransitions();
+    EXPECT_TRUE (writeReviewPicture (*editor, "presets-save-dialog.png"));
+
+    answerTopDialog (true);
+    finishTransitions();
+    ASSERT_EQ (topDialog().title, "Overwrite Preset");
+    EXPECT_TRUE (writeReviewPicture (*editor, "presets-overwrite-question.png"));
+    answerTopDialog (false);
+
+    access->confirmDeletePreset();
+    finishTransitions();
+    ASSERT_EQ (topDialog().title, "Delete Preset");
+    EXPECT_TRUE (writeReviewPicture (*editor, "presets-delete-question.png"));
+    answerTopDialog (false);
 }
 } // namespace

@@ -72,7 +72,6 @@ public:
     void showSavePresetDialog() { editor.showSavePresetDialog(); }
     void saveUserPreset (const juce::String& cleanName) { editor.saveUserPreset (cleanName); }
     void confirmDeletePreset() { editor.confirmDeletePreset(); }
-    juce::Component* presetBrowserBox() { return editor.presetBrowserBox.get(); }
     juce::String slotPresetName (int slot) const { return editor.slotPresetNames[(size_t) slot]; }
     void setSlotPresetName (int slot, const juce::String& name) { editor.slotPresetNames[(size_t) slot] = name; }
     bool slotDirty (int slot) const { return editor.slotDirty[(size_t) slot]; }

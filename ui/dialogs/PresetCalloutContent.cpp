@@ -76,19 +76,6 @@ void drawRowText (juce::Graphics& g, const juce::String& text, int x, int width,
 }
 } // namespace
 
-int CalloutNotice::getTextHeight (int width) const
-{
-    juce::AttributedString text;
-    text.setText (getText());
-    text.setFont (getFont());
-    text.setJustification (juce::Justification::centred);
-    text.setWordWrap (juce::AttributedString::byChar);
-
-    juce::TextLayout layout;
-    layout.createLayout (text, (float) juce::jmax (1, width));
-    return (int) std::ceil (layout.getHeight()) + 4;
-}
-
 PanelStyle makeCalloutPanelStyle (juce::Colour base)
 {
     auto style = getDefaultPanelStyle();
@@ -408,9 +395,9 @@ void PresetCalloutContent::resized()
             addAndMakeVisible (notice);
         notice.setVisible (true);
         notice.setFont (juce::Font (noticeFontHeight));
-        notice.setJustificationType (juce::Justification::centred);
         notice.setColour (juce::Label::textColourId, rowText);
         notice.setText (noticeText, juce::dontSendNotification);
+        notice.relayout();
 
         const auto noticeHeight = juce::jmin (notice.getTextHeight (innerWidth), innerHeight / 2, innerHeight);
         notice.setBounds (margin, margin, innerWidth, noticeHeight);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controls/PanelPainting.h"
+#include "ui/dialogs/ModalMessageLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,13 +27,6 @@ struct PresetBrowserItem
     juce::String id;    // preset rows: the preset name; folder rows: the folder key (may be empty)
     juce::String label; // what folder and preset rows show
     bool isCurrent = false;
-};
-
-// The browser's notice: a label that wraps its text and tells the height it needs.
-class CalloutNotice : public juce::Label
-{
-public:
-    int getTextHeight (int width) const;
 };
 
 // A list box that highlights the row under the mouse. It listens to the mouse over its rows (the
@@ -95,7 +89,7 @@ public:
 
     const std::vector<PresetBrowserItem>& getVisibleRows() const noexcept { return visibleRows; }
     HoverListBox& getList() noexcept { return list; }
-    const CalloutNotice& getNotice() const noexcept { return notice; }
+    const Ombrix::ui::ModalMessageLabel& getNotice() const noexcept { return notice; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -115,7 +109,7 @@ private:
     void fitToContent();
     static void dismiss (const juce::Component::SafePointer<PresetCalloutContent>&);
 
-    CalloutNotice notice;
+    Ombrix::ui::ModalMessageLabel notice;
     std::vector<PresetBrowserItem> visibleRows;
     std::vector<PresetBrowserItem> items;
     std::map<juce::String, bool>* folderState;
