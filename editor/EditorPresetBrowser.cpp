@@ -200,7 +200,7 @@ void KlomparAudioProcessorEditor::loadPreset (const juce::String& presetName)
     if (name.isEmpty())
         name = getFallbackPresetName();
 
-    const auto slot = activeSlot;
+    const auto slot = juce::jlimit (0, 1, activeSlot);
     if (! presetManager->loadPresetFile (presetManager->getPresetFile (name), PresetManager::Bypass::keepLive))
     {
         OmbDialog::showConfirmDialog (*this, "Preset not loaded", "We couldn't load this preset. Please try again.",
@@ -210,8 +210,7 @@ void KlomparAudioProcessorEditor::loadPreset (const juce::String& presetName)
 
     // The library's callback named the processor's active slot after the file; the slot takes
     // the name as asked for.
-    if (slot == 0 || slot == 1)
-        slotPresetNames[(size_t) slot] = name;
+    slotPresetNames[(size_t) slot] = name;
     processor.setSlotPresetName (slot, name);
 
     pollParameterState();
@@ -226,11 +225,8 @@ void KlomparAudioProcessorEditor::loadPreset (const juce::String& presetName)
     if (auto* dialog = getTopDialog(); getDialogCount() > 0 && dialog != nullptr)
         dialog->toFront (true);
 
-    if (slot == 0 || slot == 1)
-    {
-        slotHasBaseline[(size_t) slot] = false;
-        processor.captureSlotBaseline (slot);
-        syncSlotFromProcessor (slot);
-    }
+    slotHasBaseline[(size_t) slot] = false;
+    processor.captureSlotBaseline (slot);
+    syncSlotFromProcessor (slot);
     updatePresetDisplay();
 }

@@ -286,6 +286,22 @@ TEST_F (PresetEditor, PresetBarStepsAndOpensTheBrowser)
     ASSERT_NE (access->presetBrowserBox().get(), nullptr);
 }
 
+// The browser's delayed repositioning and its callbacks find the editor gone and do nothing.
+TEST_F (PresetEditor, ClosingTheWindowWithTheBrowserOpenLeavesNothingBehind)
+{
+    access->openPresetBrowser();
+    ASSERT_NE (access->presetBrowserBox().get(), nullptr);
+    closeEditor();
+    testing_support::runMessageLoopFor (60);
+
+    openEditor();
+    access->openPresetBrowser();
+    access->showSavePresetDialog();
+    closeEditor();
+    testing_support::runMessageLoopFor (60);
+    SUCCEED();
+}
+
 TEST_F (PresetEditor, BrowserGroupsFoldersAndMarksTheCurrentPreset)
 {
     writeUserPresets ({ "B", "a" });
