@@ -56,30 +56,22 @@ int countVisibleRows (const std::vector<PresetBrowserItem>& rows, const std::map
     }
     return count;
 }
-} // namespace
 
-//==============================================================================
-void KlomparAudioProcessorEditor::openPresetBrowser()
+// The browser's rows: each folder (the factory one first) with its presets, the presets without
+// a folder under a USER header, then the separator and the two actions.
+std::vector<PresetBrowserItem> makeBrowserRows (PresetGroups grouped, const juce::String& currentName)
 {
-    if (closing)
-        return;
-
-    closeStateMenu();
-    ensurePresetListBuilt();
-
-    auto grouped = groupPresetsByTag();
-
     std::vector<juce::String> tags;
     for (const auto& [tag, entries] : grouped.groups)
         tags.push_back (tag);
     std::sort (tags.begin(), tags.end(), compareNamesNatural);
-    if (const auto factory = std::find_if (tags.begin(), tags.end(), [] (const juce::String& t) { return t.equalsIgnoreCase (factoryTag); });
-        factory != tags.end())
+    const auto factory = std::find_if (tags.begin(), tags.end(), [] (const juce::String& t) { return t.equalsIgnoreCase (factoryTag); });
+    if (factory != tags.end())
         std::rotate (tags.begin(), factory, factory + 1);
 
     // A loose copy of a factory preset beside the folders (say "Default.omb" directly in the
     // preset folder) is not shown next to the factory one; it stays in the list.
-    auto untagged = grouped.untagged;
+    auto& untagged = grouped.untagged;
     if (const auto factoryGroup = grouped.groups.find (factoryTag); factoryGroup != grouped.groups.end())
     {
         juce::StringArray factoryLeaves;
@@ -92,12 +84,6 @@ void KlomparAudioProcessorEditor::openPresetBrowser()
     }
     std::sort (untagged.begin(), untagged.end(), [] (const PresetListEntry& a, const PresetListEntry& b)
                { return compareNamesNatural (a.fullName, b.fullName); });
-
-    // The check mark goes on the list's own spelling of the slot's preset, so that of two
-    // presets whose names differ only in letter case just the right one is marked.
-    const auto slotName = slotPresetNames[(size_t) juce::jlimit (0, 1, activeSlot)].trim();
-    const auto currentIndex = findPresetEntry (presetList, slotName);
-    const auto currentName = currentIndex >= 0 ? presetList[(size_t) currentIndex].fullName : slotName;
 
     std::vector<PresetBrowserItem> rows;
     rows.reserve (rowsReserved);
@@ -116,6 +102,24 @@ void KlomparAudioProcessorEditor::openPresetBrowser()
     rows.push_back ({ PresetBrowserItem::separator, {}, {}, false });
     rows.push_back ({ PresetBrowserItem::saveAction, {}, {}, false });
     rows.push_back ({ PresetBrowserItem::deleteAction, {}, {}, false });
+    return rows;
+}
+} // namespace
+
+//==============================================================================
+void KlomparAudioProcessorEditor::openPresetBrowser()
+{
+    if (closing)
+        return;
+
+    closeStateMenu();
+    ensurePresetListBuilt();
+
+    // The check mark goes on the list's own spelling of the slot's preset, so that of two
+    // presets whose names differ only in letter case just the right one is marked.
+    const auto slotName = slotPresetNames[(size_t) juce::jlimit (0, 1, activeSlot)].trim();
+    const auto currentIndex = findPresetEntry (presetList, slotName);
+    auto rows = makeBrowserRows (groupPresetsByTag(), currentIndex >= 0 ? presetList[(size_t) currentIndex].fullName : slotName);
 
     const auto canDelete = ! isFactoryPresetName (slotName);
     const auto height = OmbDialog::PresetCalloutContent::heightForRows (countVisibleRows (rows, presetFolderExpanded));
