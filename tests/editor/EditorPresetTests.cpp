@@ -703,9 +703,12 @@ TEST_F (PresetEditor, DeletesOnlyInsideTheUserFolder)
     writePreset ("Factory/Stock.omb");
     writePreset ("Nowhere.omb");
     writePreset ("User/Twice.omb");
+    writePreset ("User/Twin.omb");
+    writePreset ("User/twin.omb");
 
     struct Case { const char* slotName; bool succeeds; const char* removed; };
     const Case cases[] = {
+        { "User/twin", true, "User/twin.omb" }, // not its twin that differs only in case
         { "Bare", true, "User/Bare.omb" },
         { "Stock", false, nullptr },
         { "Nowhere", true, nullptr },
@@ -745,6 +748,7 @@ TEST_F (PresetEditor, DeletesOnlyInsideTheUserFolder)
     }
     EXPECT_TRUE (presets.getChildFile ("Bare.omb").existsAsFile());
     EXPECT_TRUE (presets.getChildFile ("Factory/Stock.omb").existsAsFile());
+    EXPECT_TRUE (presets.getChildFile ("User/Twin.omb").existsAsFile());
 }
 
 TEST_F (PresetEditor, TheOtherSlotKeepsItsNameAfterADelete)
