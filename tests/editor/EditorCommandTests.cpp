@@ -286,11 +286,9 @@ TEST_F (EditorCommands, LimiterAndChannelModeClicksUpdateTheirCaptions)
 }
 
 //==============================================================================
-// Sends one mouse button event to a window through its peer, as the windowing system does. The
-// real pointer is put there first: the framework compares the two while the message loop runs.
+// Sends one mouse button event to a window through its peer, as the windowing system does.
 void sendMouse (juce::Component& window, juce::Point<int> where, int buttons)
 {
-    juce::Desktop::setMousePosition (window.localPointToGlobal (where));
     window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where.toFloat(),
                                         juce::ModifierKeys (buttons), juce::MouseInputSource::defaultPressure,
                                         juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
@@ -385,22 +383,21 @@ TEST_F (EditorCommands, TypingAPresetNameTriggersNoShortcut)
     EXPECT_EQ (field->getText(), "bac");
 }
 
-// A press on the logo while the panel is open closes it once: the logo's own click does it, and
-// the press is not taken for an outside click that would close it first and let the click
-// reopen it.
+// The logo toggles the panel by itself; a press on it is no outside click. Otherwise the close
+// posted by the press of a quick close-and-reopen would arrive after the reopen and close the
+// panel again.
 TEST_F (EditorCommands, PressOnTheLogoIsNotAnOutsideClick)
 {
     openInfoPanel();
     tick();
 
-    const auto logo = centreOf (access->logoHitArea());
-    sendMouse (*editor, logo, 0);
-    sendMouse (*editor, logo, juce::ModifierKeys::leftButtonModifier);
+    click (centreOf (access->logoHitArea()));
+    EXPECT_FALSE (access->infoPanel().isVisible());
+    click (centreOf (access->logoHitArea()));
+    EXPECT_TRUE (access->infoPanel().isVisible());
+
     testing_support::runMessageLoopFor (30);
     EXPECT_TRUE (access->infoPanel().isVisible());
-    sendMouse (*editor, logo, 0);
-    testing_support::runMessageLoopFor (30);
-    EXPECT_FALSE (access->infoPanel().isVisible());
 }
 
 // A panel reopened while its fade-out still runs stays open and fades in from transparent.
