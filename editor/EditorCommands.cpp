@@ -142,6 +142,26 @@ void KlomparAudioProcessorEditor::handleCommandMessage (int command)
             copyActiveSlotToOther();
             break;
 
+        case presetBrowser:
+            if (presetBrowserBox != nullptr)
+            {
+                closePresetBrowser();
+                blockPresetBrowserReopen();
+            }
+            else if (! isPresetBrowserReopenBlocked())
+            {
+                openPresetBrowser();
+            }
+            break;
+
+        case nextPreset:
+            buttonClicked (&nextButton);
+            break;
+
+        case previousPreset:
+            buttonClicked (&previousButton);
+            break;
+
         default:
             break;
     }

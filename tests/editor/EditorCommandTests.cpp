@@ -16,7 +16,7 @@ using Command = KlomparEditorTestAccess::Command;
 namespace id = ParameterIds;
 
 // What one command, click or key did to the window and the processor.
-enum class Effect { none, panel, slot, bypass, copy };
+enum class Effect { none, panel, slot, bypass, copy, preset, browser };
 
 class EditorCommands : public EditorFixture
 {
@@ -35,6 +35,8 @@ protected:
 
         const auto panelBefore = access->controlsPanel().isVisible();
         const auto bypassBefore = realValue (id::bypassOn);
+        const auto presetBefore = activeSlotPreset();
+        const auto browserBefore = browserIsOpen();
         gestures = {};
 
         action();
@@ -48,8 +50,21 @@ protected:
             effects.push_back (Effect::bypass);
         if (std::abs (slot_test_support::slotValue (*processor, otherBefore, id::inputGain) - marker) < 1.0e-3)
             effects.push_back (Effect::copy);
+        if (processor->getActiveSlot() == activeBefore && activeSlotPreset() != presetBefore)
+            effects.push_back (Effect::preset);
+        if (browserIsOpen() != browserBefore)
+            effects.push_back (Effect::browser);
         return effects;
     }
+
+    juce::String activeSlotPreset()
+    {
+        juce::String names[2];
+        processor->getSlotPresetNames (names[0], names[1]);
+        return names[processor->getActiveSlot()];
+    }
+
+    bool browserIsOpen() { return access->presetBrowserBox().get() != nullptr; }
 
     static std::vector<Effect> only (Effect e) { return e == Effect::none ? std::vector<Effect> {} : std::vector<Effect> { e }; }
 
@@ -93,6 +108,10 @@ TEST_F (EditorCommands, EachCommandDoesItsOneThing)
         { KlomparEditorTestAccess::Command::copySlot, Effect::copy },
         { KlomparEditorTestAccess::Command::switchSlot, Effect::slot },
         { KlomparEditorTestAccess::Command::copySlot, Effect::copy },
+        { KlomparEditorTestAccess::Command::nextPreset, Effect::preset },
+        { KlomparEditorTestAccess::Command::previousPreset, Effect::preset },
+        { KlomparEditorTestAccess::Command::presetBrowser, Effect::browser },
+        { KlomparEditorTestAccess::Command::presetBrowser, Effect::browser },
     };
 
     for (const auto& c : cases)
@@ -135,6 +154,21 @@ TEST_F (EditorCommands, SlotCopyFlashesTheTargetTwice)
     EXPECT_EQ (flash.getRepeatsLeft(), 2);
 }
 
+// The browser command closes an open browser, and for 220 ms after that it does not open it
+// again: the mouse-down that reaches the preset display while the box goes would otherwise
+// reopen it at once.
+TEST_F (EditorCommands, PresetBrowserKeyOpensAndTheCommandClosesWithAReopenGuard)
+{
+    const auto press = [this] (const juce::KeyPress& key) { return editor->getPeer()->handleKeyPress (key); };
+
+    EXPECT_EQ (effectsOf ([&] { EXPECT_TRUE (press (juce::KeyPress ('P', {}, 'p'))); }), only (Effect::browser));
+    EXPECT_EQ (effectsOf ([&] { access->run (KlomparEditorTestAccess::Command::presetBrowser); }), only (Effect::browser));
+    EXPECT_EQ (effectsOf ([&] { access->run (KlomparEditorTestAccess::Command::presetBrowser); }), only (Effect::none));
+
+    tick (14); // 224 ms
+    EXPECT_EQ (effectsOf ([&] { access->run (KlomparEditorTestAccess::Command::presetBrowser); }), only (Effect::browser));
+}
+
 //==============================================================================
 struct KeyCase
 {
@@ -154,6 +188,9 @@ const KeyCase keyCases[] = {
     { "b", juce::KeyPress ('B', {}, 'b'), Effect::bypass },
     { "Ctrl+b", juce::KeyPress ('B', ctrl, 'b'), Effect::bypass },
     { "c", juce::KeyPress ('C', {}, 'c'), Effect::copy },
+    { "Shift+Right", juce::KeyPress (juce::KeyPress::rightKey, shift, 0), Effect::preset },
+    { "Shift+Ctrl+Right", juce::KeyPress (juce::KeyPress::rightKey, shift.withFlags (juce::ModifierKeys::ctrlModifier), 0), Effect::preset },
+    { "Shift+Left", juce::KeyPress (juce::KeyPress::leftKey, shift, 0), Effect::preset },
     { "right arrow", juce::KeyPress (juce::KeyPress::rightKey), Effect::none },
     { "left arrow", juce::KeyPress (juce::KeyPress::leftKey), Effect::none },
     { "x", juce::KeyPress ('X', {}, 'x'), Effect::none },
