@@ -1,3 +1,4 @@
+#include "host/EmbeddedWindowInput.h"
 #include "host/HostTestSupport.h"
 #include "support/AudioThread.h"
 #include "support/MessageLoop.h"
@@ -38,6 +39,49 @@ TEST (HostEditor, OpensTheFixedPedalWindowAndClosesItRepeatedly)
         }
     }
 
+    plugin->releaseResources();
+}
+
+// A change that no parameter shows (here a switch between two slots that hold the same values)
+// must reach the host as a state change, so that it offers to save the project.
+TEST (HostEditor, SlotSwitchInThePluginWindowMarksTheProjectModified)
+{
+    struct HostSide final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++parameterChanges; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.nonParameterStateChanged)
+                ++stateChanges;
+        }
+
+        int stateChanges = 0, parameterChanges = 0;
+    } host;
+
+    auto plugin = host_support::loadKlompar();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    juce::Desktop::getInstance(); // loads libX11
+    testing_support::ignoreXErrors();
+
+    std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
+    ASSERT_NE (window, nullptr);
+    window->setVisible (true);
+    window->addToDesktop (0);
+    testing_support::runMessageLoopFor (200);
+    plugin->addListener (&host);
+
+    // The centre of "B" in the plug-in's own window.
+    const auto hostWindow = (unsigned long) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle();
+    ASSERT_TRUE (host_support::clickInEmbeddedWindow (hostWindow, 512, 528, 437, 32));
+
+    EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return host.stateChanges > 0; }));
+    EXPECT_EQ (host.parameterChanges, 0);
+
+    plugin->removeListener (&host);
+    plugin->editorBeingDeleted (window.get());
+    window = nullptr;
     plugin->releaseResources();
 }
 } // namespace
