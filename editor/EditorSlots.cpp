@@ -1,6 +1,7 @@
 #include "editor/KlomparAudioProcessorEditor.h"
 
 #include "editor/PresetPaths.h"
+#include "processor/ParameterStateTree.h"
 
 #include <cmath>
 
@@ -33,18 +34,12 @@ bool getNumericPropertyRecursive (const juce::ValueTree& tree, const juce::Strin
     if (! findPropertyRecursive (tree, parameterId, value))
         return false;
 
+    // Text must be a whole decimal number: "abc" is no value of 0.
     double number = 0.0;
     if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
-    {
         number = (double) value;
-    }
-    else
-    {
-        const auto text = value.toString().trim();
-        if (text.isEmpty())
-            return false;
-        number = text.getDoubleValue();
-    }
+    else if (! parseStrictNumber (value.toString(), number))
+        return false;
 
     if (! std::isfinite (number))
         return false;

@@ -382,6 +382,43 @@ TEST_F (EditorSlotMenu, RowOfAClosedWindowDoesNothing)
 }
 
 //==============================================================================
+// A slot without a baseline in the processor gets its own stored values as the mirrored
+// baseline; a stored value that is no finite number falls back to the live value, and one out of
+// range is clamped.
+TEST_F (EditorSlotMenu, MirroredBaselineOfASlotWithoutOneComesFromItsStoredValues)
+{
+    ASSERT_FALSE (processor->hasSlotBaseline (1));
+    setFromOutside (id::hpfHz, 200.0f);
+    setFromOutside (id::lpfHz, 9000.0f);
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<KLOMPARParamsV1>"
+                                                            "<PARAM id=\"inputGain\" value=\" 6 \"/>"
+                                                            "<PARAM id=\"hpfHz\" value=\"abc\"/>"
+                                                            "<PARAM id=\"lpfHz\" value=\"1e999\"/>"
+                                                            "<PARAM id=\"globalMix\" value=\"250\"/>"
+                                                            "</KLOMPARParamsV1>"),
+                                           block);
+    ASSERT_TRUE (processor->storeSlotState (1, block));
+
+    closeEditor();
+    openEditor();
+
+    const auto normalised = [this] (const char* parameterId, float real) { return parameter (parameterId).convertTo0to1 (real); };
+    const auto live = [this] (const char* parameterId) { return parameter (parameterId).getValue(); };
+    const auto baseline = access->mirroredBaseline (1);
+    ASSERT_TRUE (access->mirroredHasBaseline (1));
+
+    // Tracked order: inputGain, outputGain, sensitivity, pedal output, amount, limiter, filter
+    // placement, hpfHz, lpfHz, polarity, delay, mix, channel mode.
+    EXPECT_FLOAT_EQ (baseline[0], normalised (id::inputGain, 6.0f));
+    EXPECT_FLOAT_EQ (baseline[1], live (id::outputGain)) << "not stored: the live value";
+    EXPECT_FLOAT_EQ (baseline[7], live (id::hpfHz));
+    EXPECT_FLOAT_EQ (baseline[8], live (id::lpfHz));
+    EXPECT_FLOAT_EQ (baseline[11], 1.0f);
+}
+
+//==============================================================================
 // Writes the window with the slot menu open under "B", and with the info panel open.
 TEST_F (EditorSlotMenu, WritesReviewPictures)
 {
