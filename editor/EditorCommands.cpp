@@ -139,7 +139,7 @@ void KlomparAudioProcessorEditor::handleCommandMessage (int command)
             break;
 
         case copySlot:
-            copyActiveSlotToOther();
+            copySlotAndFlash (processor.getActiveSlot(), 1 - processor.getActiveSlot());
             break;
 
         case presetBrowser:
@@ -186,11 +186,11 @@ void KlomparAudioProcessorEditor::switchToSlot (int slot)
     updatePresetDisplay();
 }
 
-void KlomparAudioProcessorEditor::copyActiveSlotToOther()
+// The command and the slot menu's copy row: the target flashes twice in white when the copy
+// worked, in red when the processor refused it or ran out of memory (both slots are then as they
+// were).
+void KlomparAudioProcessorEditor::copySlotAndFlash (int source, int target)
 {
-    const auto source = processor.getActiveSlot();
-    const auto target = 1 - source;
-
     auto copied = false;
     try
     {
@@ -198,7 +198,6 @@ void KlomparAudioProcessorEditor::copyActiveSlotToOther()
     }
     catch (const std::exception&)
     {
-        // Out of memory while copying: both slots are as they were.
     }
 
     if (copied)

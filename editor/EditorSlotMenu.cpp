@@ -119,18 +119,7 @@ void KlomparAudioProcessorEditor::showStateMenu (int slot, juce::Component& butt
     auto menu = std::make_unique<OmbStateMenu> (
         slot == 0 ? "Copy A to B" : "Copy B to A",
         isPasteable (clipboardState),
-        withEditor ([slot, other] (KlomparAudioProcessorEditor& e)
-        {
-            if (e.processor.copySlot (slot, other))
-            {
-                e.refreshSlot (other);
-                e.flashSlotButton (other);
-            }
-            else
-            {
-                e.flashSlotCopyFailure (other);
-            }
-        }),
+        withEditor ([slot, other] (KlomparAudioProcessorEditor& e) { e.copySlotAndFlash (slot, other); }),
         withEditor ([slot] (KlomparAudioProcessorEditor& e)
         {
             if (e.copySlotState (slot))

@@ -179,7 +179,7 @@ private:
 
     // Commands, clicks and panels.
     void switchToSlot (int slot);
-    void copyActiveSlotToOther();
+    void copySlotAndFlash (int source, int target);
     void flashSlotCopyFailure (int slot);
     void setControlsPanelVisible (bool show);
     void fadeInPanel (juce::Component&);
