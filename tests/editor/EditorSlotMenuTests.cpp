@@ -223,6 +223,8 @@ TEST (EditorSlotMenuFailure, RefusedCopyFlashesRed)
     KlomparAudioProcessor processor; // unprepared: slot B holds no state yet
     KlomparAudioProcessorEditor editor (processor);
     editor.setVisible (true);
+    juce::Desktop::getInstance(); // loads libX11
+    testing_support::ignoreXErrors();
     editor.addToDesktop (0);
     Window window (processor, editor);
 
