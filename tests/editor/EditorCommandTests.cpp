@@ -22,7 +22,12 @@ class EditorCommands : public EditorFixture
 {
 protected:
     EditorCommands() { processor->addListener (&gestures); }
-    ~EditorCommands() override { processor->removeListener (&gestures); }
+    ~EditorCommands() override
+    {
+        processor->removeListener (&gestures);
+        closeEditor();
+        editor_tests::letDelayedCallsRunOut();
+    }
 
     // Runs the action and reports which of the four effects it had. Before it, the active slot
     // gets an input gain that the other slot does not hold, so that a copy shows.

@@ -101,7 +101,12 @@ class EditorSlotMenu : public EditorFixture
 {
 protected:
     EditorSlotMenu() { clearStateClipboard(); }
-    ~EditorSlotMenu() override { clearStateClipboard(); }
+    ~EditorSlotMenu() override
+    {
+        closeEditor();
+        editor_tests::letDelayedCallsRunOut();
+        clearStateClipboard();
+    }
 
     void expectFlash (BarButton& button, float peak, int pulses, juce::Colour colour = juce::Colours::white)
     {
@@ -236,6 +241,9 @@ TEST (EditorSlotMenuFailure, RefusedCopyFlashesRed)
     EXPECT_EQ (flash.getBounds(), window.access.slotAButton().getBounds());
     EXPECT_EQ (flashColour (flash), failureRed);
     EXPECT_EQ (flash.getRepeatsLeft(), 3);
+
+    editor.removeFromDesktop();
+    editor_tests::letDelayedCallsRunOut();
 }
 
 //==============================================================================

@@ -189,6 +189,15 @@ protected:
     std::unique_ptr<KlomparEditorTestAccess> access;
 };
 
+// Lets the delayed calls that the editor's popups leave behind (the slot menu's 250 ms fade-out,
+// the browser's repositioning, hover releases) run out, so none is pending when the test
+// process ends.
+inline void letDelayedCallsRunOut()
+{
+    constexpr int longestDelayedCallMs = 250, margin = 50;
+    testing_support::runMessageLoopFor (longestDelayedCallMs + margin);
+}
+
 // Counts the change gestures the host hears of, and changes made outside any gesture.
 struct GestureCounter final : juce::AudioProcessorListener
 {
