@@ -429,7 +429,8 @@ TEST_F (EditorSlotMenu, MirroredBaselineOfASlotWithoutOneComesFromItsStoredValue
 }
 
 //==============================================================================
-// Writes the window with the slot menu open under "B", and with the info panel open.
+// Writes the window with the slot menu open under "B" (nothing copied yet, so "Paste state" is
+// disabled), and with the info panel open.
 TEST_F (EditorSlotMenu, WritesReviewPictures)
 {
     const auto folder = juce::File (KLOMPAR_TEST_OUTPUT_DIR);
@@ -443,10 +444,6 @@ TEST_F (EditorSlotMenu, WritesReviewPictures)
         juce::FileOutputStream stream (file);
         return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
     };
-
-    window.choose (0, "Copy state");
-    ASSERT_TRUE (menuGoesAway());
-    tick (40);
 
     ASSERT_NE (window.openMenu (1), nullptr);
     tick (40);
