@@ -22,12 +22,7 @@ class EditorCommands : public EditorFixture
 {
 protected:
     EditorCommands() { processor->addListener (&gestures); }
-    ~EditorCommands() override
-    {
-        processor->removeListener (&gestures);
-        closeEditor();
-        editor_tests::letDelayedCallsRunOut();
-    }
+    ~EditorCommands() override { processor->removeListener (&gestures); }
 
     // Runs the action and reports which of the four effects it had. Before it, the active slot
     // gets an input gain that the other slot does not hold, so that a copy shows.

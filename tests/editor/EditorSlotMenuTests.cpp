@@ -101,12 +101,7 @@ class EditorSlotMenu : public EditorFixture
 {
 protected:
     EditorSlotMenu() { clearStateClipboard(); }
-    ~EditorSlotMenu() override
-    {
-        closeEditor();
-        editor_tests::letDelayedCallsRunOut();
-        clearStateClipboard();
-    }
+    ~EditorSlotMenu() override { clearStateClipboard(); }
 
     void expectFlash (BarButton& button, float peak, int pulses, juce::Colour colour = juce::Colours::white)
     {

@@ -97,6 +97,15 @@ public:
 
 namespace editor_tests
 {
+// Lets the delayed calls that the editor's popups leave behind (the slot menu's 250 ms fade-out,
+// the browser's repositioning, hover releases) run out, so none is pending when the test
+// process ends.
+inline void letDelayedCallsRunOut()
+{
+    constexpr int longestDelayedCallMs = 250, margin = 50;
+    testing_support::runMessageLoopFor (longestDelayedCallMs + margin);
+}
+
 // A real processor prepared at 48 kHz with its editor shown in a window on the (virtual)
 // desktop, so clicks travel the framework's whole mouse path. The animation clock is synthetic:
 // tick() advances it by one timer period and runs the editor's timer step once.
@@ -115,6 +124,7 @@ protected:
     ~EditorFixture() override
     {
         closeEditor();
+        letDelayedCallsRunOut();
         processor->releaseResources();
         processor = nullptr;
     }
@@ -188,15 +198,6 @@ protected:
     std::unique_ptr<KlomparAudioProcessorEditor> editor;
     std::unique_ptr<KlomparEditorTestAccess> access;
 };
-
-// Lets the delayed calls that the editor's popups leave behind (the slot menu's 250 ms fade-out,
-// the browser's repositioning, hover releases) run out, so none is pending when the test
-// process ends.
-inline void letDelayedCallsRunOut()
-{
-    constexpr int longestDelayedCallMs = 250, margin = 50;
-    testing_support::runMessageLoopFor (longestDelayedCallMs + margin);
-}
 
 // Counts the change gestures the host hears of, and changes made outside any gesture.
 struct GestureCounter final : juce::AudioProcessorListener
