@@ -1,8 +1,10 @@
-#include "host/EmbeddedWindowInput.h"
 #include "host/HostTestSupport.h"
+#include "host/XTestPointer.h"
 #include "support/AudioThread.h"
 #include "support/MessageLoop.h"
 #include "support/XErrors.h"
+
+#include <optional>
 
 namespace
 {
@@ -65,16 +67,27 @@ TEST (HostEditor, SlotSwitchInThePluginWindowMarksTheProjectModified)
     juce::Desktop::getInstance(); // loads libX11
     testing_support::ignoreXErrors();
 
+    host_support::XTestPointer pointer;
+    ASSERT_TRUE (pointer.isAvailable());
+
     std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
     ASSERT_NE (window, nullptr);
     window->setVisible (true);
     window->addToDesktop (0);
-    testing_support::runMessageLoopFor (200);
+
+    std::optional<host_support::XTestPointer::Point> origin;
+    ASSERT_TRUE (testing_support::runMessageLoopUntil ([&]
+    {
+        origin = pointer.findWindowOfSize ((unsigned long) (juce::pointer_sized_uint) window->getWindowHandle(), 512, 528);
+        return origin.has_value();
+    }));
     plugin->addListener (&host);
 
-    // The centre of "B" in the plug-in's own window.
-    const auto hostWindow = (unsigned long) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle();
-    ASSERT_TRUE (host_support::clickInEmbeddedWindow (hostWindow, 512, 528, 437, 32));
+    // A click on the centre of "B" in the plug-in's own window.
+    pointer.moveTo ({ origin->x + 437, origin->y + 32 });
+    testing_support::runMessageLoopFor (50);
+    pointer.press();
+    pointer.release();
 
     EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return host.stateChanges > 0; }));
     EXPECT_EQ (host.parameterChanges, 0);
