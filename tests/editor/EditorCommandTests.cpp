@@ -24,7 +24,7 @@ protected:
     EditorCommands() { processor->addListener (&gestures); }
     ~EditorCommands() override { processor->removeListener (&gestures); }
 
-    // Runs the action and reports which of the four effects it had. Before it, the active slot
+    // Runs the action and reports which effects it had. Before it, the active slot
     // gets an input gain that the other slot does not hold, so that a copy shows.
     std::vector<Effect> effectsOf (const std::function<void()>& action)
     {
@@ -100,18 +100,18 @@ protected:
 TEST_F (EditorCommands, EachCommandDoesItsOneThing)
 {
     const struct { Command command; Effect effect; } cases[] = {
-        { KlomparEditorTestAccess::Command::togglePanel, Effect::panel },
-        { KlomparEditorTestAccess::Command::togglePanel, Effect::panel },
-        { KlomparEditorTestAccess::Command::switchSlot, Effect::slot },
-        { KlomparEditorTestAccess::Command::switchSlot, Effect::slot },
-        { KlomparEditorTestAccess::Command::toggleBypass, Effect::bypass },
-        { KlomparEditorTestAccess::Command::copySlot, Effect::copy },
-        { KlomparEditorTestAccess::Command::switchSlot, Effect::slot },
-        { KlomparEditorTestAccess::Command::copySlot, Effect::copy },
-        { KlomparEditorTestAccess::Command::nextPreset, Effect::preset },
-        { KlomparEditorTestAccess::Command::previousPreset, Effect::preset },
-        { KlomparEditorTestAccess::Command::presetBrowser, Effect::browser },
-        { KlomparEditorTestAccess::Command::presetBrowser, Effect::browser },
+        { Command::togglePanel, Effect::panel },
+        { Command::togglePanel, Effect::panel },
+        { Command::switchSlot, Effect::slot },
+        { Command::switchSlot, Effect::slot },
+        { Command::toggleBypass, Effect::bypass },
+        { Command::copySlot, Effect::copy },
+        { Command::switchSlot, Effect::slot },
+        { Command::copySlot, Effect::copy },
+        { Command::nextPreset, Effect::preset },
+        { Command::previousPreset, Effect::preset },
+        { Command::presetBrowser, Effect::browser },
+        { Command::presetBrowser, Effect::browser },
     };
 
     for (const auto& c : cases)
@@ -121,10 +121,10 @@ TEST_F (EditorCommands, EachCommandDoesItsOneThing)
     }
 
     // The panel and the "+" button move together.
-    access->run (KlomparEditorTestAccess::Command::togglePanel);
+    access->run (Command::togglePanel);
     EXPECT_TRUE (access->plusButton().getToggleState());
     EXPECT_EQ (access->plusButton().getButtonText(), "-");
-    access->run (KlomparEditorTestAccess::Command::togglePanel);
+    access->run (Command::togglePanel);
     EXPECT_FALSE (access->plusButton().getToggleState());
     EXPECT_EQ (access->plusButton().getButtonText(), "+");
 }
@@ -134,7 +134,7 @@ TEST_F (EditorCommands, BypassCommandIsOneHostGesture)
     for (const auto expected : { 1.0f, 0.0f })
     {
         gestures = {};
-        access->run (KlomparEditorTestAccess::Command::toggleBypass);
+        access->run (Command::toggleBypass);
         EXPECT_EQ (realValue (id::bypassOn), expected);
         EXPECT_EQ (gestures.begins, 1);
         EXPECT_EQ (gestures.ends, 1);
@@ -146,7 +146,7 @@ TEST_F (EditorCommands, BypassCommandIsOneHostGesture)
 TEST_F (EditorCommands, SlotCopyFlashesTheTargetTwice)
 {
     tick (40);
-    access->run (KlomparEditorTestAccess::Command::copySlot);
+    access->run (Command::copySlot);
 
     auto& flash = access->buttonFlashOverlay();
     EXPECT_TRUE (flash.isVisible());
@@ -162,11 +162,11 @@ TEST_F (EditorCommands, PresetBrowserKeyOpensAndTheCommandClosesWithAReopenGuard
     const auto press = [this] (const juce::KeyPress& key) { return editor->getPeer()->handleKeyPress (key); };
 
     EXPECT_EQ (effectsOf ([&] { EXPECT_TRUE (press (juce::KeyPress ('P', {}, 'p'))); }), only (Effect::browser));
-    EXPECT_EQ (effectsOf ([&] { access->run (KlomparEditorTestAccess::Command::presetBrowser); }), only (Effect::browser));
-    EXPECT_EQ (effectsOf ([&] { access->run (KlomparEditorTestAccess::Command::presetBrowser); }), only (Effect::none));
+    EXPECT_EQ (effectsOf ([&] { access->run (Command::presetBrowser); }), only (Effect::browser));
+    EXPECT_EQ (effectsOf ([&] { access->run (Command::presetBrowser); }), only (Effect::none));
 
     tick (14); // 224 ms
-    EXPECT_EQ (effectsOf ([&] { access->run (KlomparEditorTestAccess::Command::presetBrowser); }), only (Effect::browser));
+    EXPECT_EQ (effectsOf ([&] { access->run (Command::presetBrowser); }), only (Effect::browser));
 }
 
 //==============================================================================
@@ -542,7 +542,7 @@ TEST (EditorSlotSwitch, RefusedSwitchLeavesTheActiveSlotShown)
 
     processor.setSlotPresetName (1, "User/Never Shown");
     editor.buttonClicked (&access.slotBButton());
-    access.run (KlomparEditorTestAccess::Command::switchSlot);
+    access.run (Command::switchSlot);
 
     EXPECT_EQ (processor.getActiveSlot(), 0);
     EXPECT_EQ (access.activeSlot(), 0);
