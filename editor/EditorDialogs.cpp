@@ -41,6 +41,18 @@ void KlomparAudioProcessorEditor::updateDialogStack()
     }
 }
 
+// When the window gets the focus back (the user clicked elsewhere and returns), the framework
+// gives it to the editor itself; with a dialog up it belongs to the dialog, or keys would reach
+// the editor's shortcuts behind it and Escape and Return would not answer it.
+void KlomparAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    if (closing)
+        return;
+
+    if (auto* top = topDialog.get())
+        top->grabKeyboardFocus();
+}
+
 bool KlomparAudioProcessorEditor::hasOpenDialog() const
 {
     for (const auto& dialog : dialogStack)

@@ -65,6 +65,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void handleCommandMessage (int command) override;
+    void focusGained (FocusChangeType) override;
 
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;

@@ -107,12 +107,17 @@ EmbeddedDialogHost::EmbeddedDialogHost (std::unique_ptr<OmbModalContent> ownedCo
     if (content != nullptr)
         getWrapper().addAndMakeVisible (*content);
     setWantsKeyboardFocus (true);
+    // Tab moves the focus between the dialog's own fields and buttons, never to the controls
+    // behind it.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     juce::MultiTimer::startTimer (tickTimerId, timerIntervalMs);
 }
 
 EmbeddedDialogHost::~EmbeddedDialogHost()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     juce::MultiTimer::stopTimer (tickTimerId);
     setLookAndFeel (nullptr);
     closeCallback = nullptr;
@@ -165,6 +170,28 @@ void EmbeddedDialogHost::resized()
     const auto w = content->getWidth() > 0 ? content->getWidth() : defaultContentWidth;
     const auto h = content->getHeight() > 0 ? content->getHeight() : defaultContentHeight;
     content->setBounds ((getWidth() - w) / 2, (getHeight() - h) / 2, w, h);
+}
+
+// The focus coming back to the dialog goes on to the field or button that had it last, else to
+// the content's first one (the name field), so typing continues where it was.
+void EmbeddedDialogHost::focusGained (FocusChangeType)
+{
+    if (auto* child = lastFocusedChild.getComponent(); child != nullptr && child->isShowing())
+    {
+        child->grabKeyboardFocus();
+        return;
+    }
+
+    if (content != nullptr)
+        if (auto traverser = content->createKeyboardFocusTraverser())
+            if (auto* first = traverser->getDefaultComponent (content.get()))
+                first->grabKeyboardFocus();
+}
+
+void EmbeddedDialogHost::globalFocusChanged (juce::Component* focused)
+{
+    if (focused != nullptr && isParentOf (focused))
+        lastFocusedChild = focused;
 }
 
 void EmbeddedDialogHost::timerCallback (int)

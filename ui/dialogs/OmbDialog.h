@@ -37,7 +37,8 @@ void showModal (KlomparAudioProcessorEditor* editor, std::unique_ptr<OmbModalCon
 // The editor's overlay for one dialog: owns the content, keeps it centred, ticks it every 16 ms
 // and turns Escape and Return into results. Clicks beside the panel land here and do nothing.
 class EmbeddedDialogHost final : public Ombrix::ui::ModalTransitionHost,
-                                 private juce::MultiTimer
+                                 private juce::MultiTimer,
+                                 private juce::FocusChangeListener
 {
 public:
     static constexpr int tickTimerId = 1;
@@ -53,15 +54,20 @@ public:
 
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    void focusGained (FocusChangeType) override;
 
 private:
     friend void showModal (KlomparAudioProcessorEditor*, std::unique_ptr<OmbModalContent>, Configure, ResultCallback);
 
     void timerCallback (int timerId) override;
     using Ombrix::ui::ModalTransitionHost::timerCallback;
+    void globalFocusChanged (juce::Component* focused) override;
 
     std::unique_ptr<OmbModalContent> content;
     CloseCallback closeCallback;
+    // The field or button inside that last had the keyboard focus; it gets it back when the
+    // focus returns to the dialog (the window was left, or a dialog above it has closed).
+    juce::Component::SafePointer<juce::Component> lastFocusedChild;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EmbeddedDialogHost)
 };
