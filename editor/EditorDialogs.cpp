@@ -49,7 +49,8 @@ void KlomparAudioProcessorEditor::focusGained (FocusChangeType)
     if (closing)
         return;
 
-    if (auto* top = topDialog.get())
+    // A dialog being removed hands the focus to the editor before the stack has moved on.
+    if (auto* top = topDialog.get(); top != nullptr && top->getParentComponent() == this && top->isShowing())
         top->grabKeyboardFocus();
 }
 

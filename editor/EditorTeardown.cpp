@@ -5,20 +5,19 @@
 // then on), then the meters' sources, the timer and callbacks, the attachments before the
 // controls they bind, the popups and dialogs, and the look-and-feels last.
 //
-// The wrapper may delete the editor on a thread other than the message thread; it then holds
-// the message-manager lock for these steps, so no timer or posted call runs in between, and
-// whatever runs later finds the editor gone or closing.
+// The wrapper may delete the editor on a thread other than the message thread; the editor then
+// holds the message-manager lock until it is entirely gone (MessageLockForTeardown), so no timer
+// or posted call runs in between, and whatever runs later finds the editor gone.
 KlomparAudioProcessorEditor::~KlomparAudioProcessorEditor()
 {
+    closing = true;
+
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    std::unique_ptr<juce::MessageManagerLock> messageLock;
     if (messageManager != nullptr && ! messageManager->currentThreadHasLockedMessageManager())
-        messageLock = std::make_unique<juce::MessageManagerLock>();
+        teardownLock = std::make_unique<juce::MessageManagerLock>();
 
     // With the lock held, component calls are as safe here as on the message thread itself.
     const auto holdsMessageThread = messageManager != nullptr;
-
-    closing = true;
 
     inputMeter.clearSources();
     outputMeter.clearSources();

@@ -45,7 +45,16 @@ struct BarButtonColours
 // Everything here runs on the message thread. The editor registers no parameter listener: apart
 // from the framework's attachments it polls the parameters every 16 ms and learns of slot and
 // preset changes through the processor's change broadcast.
-class KlomparAudioProcessorEditor final : public ombAaxAutomation::Editor,
+// Holds the message-manager lock from the start of the editor's destructor until its last base
+// has gone: a wrapper that deletes the editor on another thread then tears down the children and
+// the window under the lock too, not only the destructor's own steps.
+struct MessageLockForTeardown
+{
+    std::unique_ptr<juce::MessageManagerLock> teardownLock;
+};
+
+class KlomparAudioProcessorEditor final : private MessageLockForTeardown,
+                                          public ombAaxAutomation::Editor,
                                           public juce::Button::Listener,
                                           public juce::ChangeListener,
                                           public juce::AsyncUpdater,
@@ -95,6 +104,8 @@ public:
     void removeDialog (juce::Component* dialog);
 
     int getDialogCount() const noexcept { return dialogCount; }
+    // Set first thing by the destructor, on whichever thread deletes the editor.
+    bool isClosing() const noexcept { return closing; }
     juce::Component* getTopDialog() const noexcept { return topDialog.get(); }
 
     //==============================================================================
@@ -236,7 +247,9 @@ private:
 
     juce::ComponentAnimator panelAnimator;
     ButtonPressTracker pressTracker;
-    bool closing = false;
+    // Atomic: the destructor raises it before it waits for the message thread, so that whatever
+    // that thread still runs meanwhile (a posted dialog result) sees the editor going.
+    std::atomic<bool> closing { false };
 
     //==============================================================================
     // Children, back to front as the constructor adds them.

@@ -20,8 +20,10 @@ struct CloseRecord
     // Message thread only.
     void closeModal (int result) const
     {
+        // An editor that is being deleted (perhaps on another thread, waiting for this one) gets
+        // no more results.
         auto* editorComponent = KlomparAudioProcessorEditor::toKlomparEditor (editor);
-        if (editorComponent == nullptr || host.get() == nullptr)
+        if (editorComponent == nullptr || editorComponent->isClosing() || host.get() == nullptr)
             return;
 
         if (onResult && content != nullptr)
