@@ -290,7 +290,8 @@ TEST_F (EditorDialogs, DeletingTheEditorOnAnotherThreadLeavesNothingBehind)
 
 //==============================================================================
 // Pictures for a person to review: the confirm dialog over the editor, the name prompt with a
-// typed name, and a question opened over the name prompt.
+// typed name, and the overwrite question halfway in while the answered name prompt fades out
+// beneath it (the window stays as dark as under one dialog).
 TEST_F (EditorDialogs, WritesReviewPictures)
 {
     const auto folder = juce::File (KLOMPAR_TEST_OUTPUT_DIR);
@@ -312,18 +313,25 @@ TEST_F (EditorDialogs, WritesReviewPictures)
     EXPECT_TRUE (write ("dialog-confirm.png"));
     editor->removeDialog (editor->getTopDialog());
 
-    OmbDialog::showPresetNameDialog (*editor, "Save preset", "Enter a name for your preset.", "", {});
+    // Saving under a taken name asks whether to overwrite, from the name prompt's answer.
+    KlomparAudioProcessorEditor& e = *editor;
+    OmbDialog::showPresetNameDialog (e, "Save preset", "Enter a name for your preset.", "", [&e] (int, const juce::String& name)
+    {
+        OmbDialog::showConfirmDialog (e, "Overwrite preset",
+                                      "A preset named \"" + name + "\" already exists. Replace it?", "overwrite",
+                                      "cancel", {});
+    });
     runPostedMessages();
     for (auto c : juce::String ("Warm Bus Glue"))
         pressKey (juce::KeyPress (c, {}, c));
     finishTransitions();
     EXPECT_TRUE (write ("dialog-preset-name.png"));
 
-    OmbDialog::showConfirmDialog (*editor, "Overwrite preset",
-                                  "A preset named \"Warm Bus Glue\" already exists. Replace it?", "overwrite",
-                                  "cancel", {});
+    pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_EQ (editor->getDialogCount(), 2);
     advance (125);
     EXPECT_TRUE (write ("dialog-stacked.png"));
     finishTransitions();
+    EXPECT_EQ (editor->getDialogCount(), 1);
 }
 } // namespace
