@@ -56,17 +56,18 @@ void finishModal (const std::shared_ptr<std::atomic<bool>>& done, const std::sha
 
 } // namespace
 
-bool isShowingPossible()
+bool isShowingPossible (const KlomparAudioProcessorEditor* editor)
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    return messageManager != nullptr && messageManager->isThisTheMessageThread();
+    return messageManager != nullptr && messageManager->isThisTheMessageThread() && editor != nullptr
+        && ! editor->isClosing();
 }
 
 //==============================================================================
 void showModal (KlomparAudioProcessorEditor* editor, std::unique_ptr<OmbModalContent> content,
                 Configure configure, ResultCallback onResult)
 {
-    if (editor == nullptr || content == nullptr || ! isShowingPossible())
+    if (content == nullptr || ! isShowingPossible (editor))
         return;
 
     auto* contentPointer = content.get();

@@ -22,9 +22,10 @@ using CloseCallback = std::function<void (int result)>;
 using Configure = std::function<void (OmbModalContent*, juce::Component* host, CloseCallback)>;
 using ResultCallback = std::function<void (OmbModalContent*, int result)>;
 
-// Whether a dialog can be shown from the calling thread: the message manager exists and this
-// is its thread. The show functions check it before they build anything.
-bool isShowingPossible();
+// Whether a dialog can be shown on editor from the calling thread: the message manager exists,
+// this is its thread, and the editor exists and is not being deleted. The show functions check
+// it before they build anything.
+bool isShowingPossible (const KlomparAudioProcessorEditor* editor);
 
 // Shows content as a dialog of editor. configure runs once, at the end, to wire the content's
 // buttons to the close callback; onResult runs at most once, on the message thread, while the

@@ -112,7 +112,7 @@ void showPresetNameDialog (KlomparAudioProcessorEditor& editor, const juce::Stri
                            const juce::String& message, const juce::String& initialName,
                            std::function<void (int result, const juce::String& text)> onResult)
 {
-    if (! isShowingPossible())
+    if (! isShowingPossible (&editor))
         return;
 
     auto resultCallable = [onResult = std::move (onResult)] (OmbModalContent* content, int result)

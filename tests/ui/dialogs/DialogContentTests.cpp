@@ -5,6 +5,8 @@
 #include "ui/dialogs/TextInputContent.h"
 #include "ui/dialogs/TextMeasure.h"
 
+#include <thread>
+
 namespace
 {
 using namespace dialog_tests;
@@ -157,6 +159,21 @@ TEST_F (ConfirmDialog, AnswersWithTheButtonsAndKeys)
     runPostedMessages();
     finishTransitions();
     EXPECT_EQ (editor->getDialogCount(), 0);
+}
+
+TEST_F (ConfirmDialog, BothShowFunctionsDoNothingOffTheMessageThread)
+{
+    std::atomic<int> calls { 0 };
+    std::thread other ([&]
+    {
+        OmbDialog::showConfirmDialog (*editor, "Title", "Message", "OK", "CANCEL", [&] (int) { ++calls; });
+        OmbDialog::showPresetNameDialog (*editor, "Title", "Message", "Name", [&] (int, const juce::String&) { ++calls; });
+    });
+    other.join();
+    runPostedMessages();
+
+    EXPECT_EQ (editor->getDialogCount(), 0);
+    EXPECT_EQ (calls.load(), 0);
 }
 
 //==============================================================================
