@@ -6,11 +6,6 @@
 namespace
 {
 constexpr int stateMenuFadeMs = 250;
-
-bool isOnMessageThread (juce::MessageManager& messageManager)
-{
-    return messageManager.isThisTheMessageThread();
-}
 } // namespace
 
 //==============================================================================
@@ -36,9 +31,18 @@ void KlomparAudioProcessorEditor::updateDialogStack()
     if (auto* top = topDialog.get())
     {
         top->setBounds (getLocalBounds());
-        top->toFront (true);
-        top->grabKeyboardFocus();
+        bringDialogToFront (*top);
     }
+}
+
+// Only a dialog on screen can take the keyboard focus; a hidden editor's dialog gets it when the
+// window shows again (focusGained).
+void KlomparAudioProcessorEditor::bringDialogToFront (juce::Component& dialog)
+{
+    const auto canFocus = dialog.isShowing();
+    dialog.toFront (canFocus);
+    if (canFocus)
+        dialog.grabKeyboardFocus();
 }
 
 // When the window gets the focus back (the user clicked elsewhere and returns), the framework
@@ -84,7 +88,7 @@ void KlomparAudioProcessorEditor::dismissDialog (juce::Component* editorComponen
 
     juce::Component::SafePointer<juce::Component> editorRef (editorComponent), dialogRef (dialog);
 
-    if (! isOnMessageThread (*messageManager))
+    if (! messageManager->isThisTheMessageThread())
     {
         juce::MessageManager::callAsync ([editorRef, dialogRef]
         {
@@ -122,7 +126,7 @@ void KlomparAudioProcessorEditor::removeDialog (juce::Component* dialog)
     if (dialog == nullptr || messageManager == nullptr)
         return;
 
-    if (! isOnMessageThread (*messageManager))
+    if (! messageManager->isThisTheMessageThread())
     {
         juce::Component::SafePointer<juce::Component> editorRef (this), dialogRef (dialog);
         juce::MessageManager::callAsync ([editorRef, dialogRef]
@@ -151,7 +155,7 @@ void KlomparAudioProcessorEditor::closePresetBrowser()
     if (messageManager == nullptr)
         return;
 
-    if (! isOnMessageThread (*messageManager))
+    if (! messageManager->isThisTheMessageThread())
     {
         if (! closing)
         {
@@ -196,7 +200,7 @@ void KlomparAudioProcessorEditor::closeStateMenu()
     if (messageManager == nullptr)
         return;
 
-    if (! isOnMessageThread (*messageManager))
+    if (! messageManager->isThisTheMessageThread())
     {
         if (! closing)
         {

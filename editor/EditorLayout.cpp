@@ -300,7 +300,7 @@ void KlomparAudioProcessorEditor::orderPanels()
     if (infoPanel.isVisible())
         infoPanel.toFront (false);
     if (auto* top = topDialog.get(); top != nullptr && dialogCount > 0)
-        top->toFront (true);
+        bringDialogToFront (*top);
 }
 
 void KlomparAudioProcessorEditor::updateLayering()
@@ -335,6 +335,6 @@ void KlomparAudioProcessorEditor::updateLayering()
     if (auto* top = topDialog.get(); top != nullptr && dialogCount > 0)
     {
         top->setBounds (getLocalBounds());
-        top->toFront (true);
+        bringDialogToFront (*top);
     }
 }

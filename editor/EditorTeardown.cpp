@@ -16,13 +16,14 @@ KlomparAudioProcessorEditor::~KlomparAudioProcessorEditor()
     if (messageManager != nullptr && ! messageManager->currentThreadHasLockedMessageManager())
         teardownLock = std::make_unique<juce::MessageManagerLock>();
 
-    // With the lock held, component calls are as safe here as on the message thread itself.
-    const auto holdsMessageThread = messageManager != nullptr;
+    // On the message thread or holding its lock: component calls are safe either way. Without a
+    // message manager (the framework shutting down) only what needs no message thread is done.
+    const auto onMessageThread = messageManager != nullptr;
 
     inputMeter.clearSources();
     outputMeter.clearSources();
 
-    if (holdsMessageThread)
+    if (onMessageThread)
     {
         stopTimer();
         cancelPendingUpdate();
@@ -49,7 +50,7 @@ KlomparAudioProcessorEditor::~KlomparAudioProcessorEditor()
 
     processor.removeChangeListener (this);
 
-    if (holdsMessageThread)
+    if (onMessageThread)
     {
         logoHitArea.setLookAndFeel (nullptr);
         hitAreaLookAndFeel.reset();

@@ -94,7 +94,7 @@ public:
     // The dialog stack: hosted dialogs, oldest first, each laid over the whole window and owned
     // by the editor until it is removed. Message thread; calls from elsewhere are re-posted.
 
-    // Takes ownership of a dialog already added as a child (OmbDialog::showModal) and puts it on top.
+    // Takes ownership of a dialog already added as a child (OmbDialog::showModal) and lays it on top.
     void appendDialog (std::unique_ptr<juce::Component> dialog);
     // Recounts the stack and lays the top dialog over the window with the keyboard focus.
     void updateDialogStack();
@@ -170,6 +170,7 @@ private:
     void updateBarHoverStates();
     bool hasOpenDialog() const;
     void restoreBypassDim();
+    static void bringDialogToFront (juce::Component& dialog);
 
     // Teardown steps.
     void removeButtonListeners();

@@ -101,6 +101,23 @@ TEST_F (EditorDialogs, BypassDimReturnsWhenTheLastDialogCloses)
     EXPECT_FALSE (dim.isVisible());
 }
 
+// A dialog opened while the window is hidden (a failed load reported from the host) takes the
+// keyboard focus once the window shows and has it: typing goes into the name field.
+TEST_F (EditorDialogs, DialogOpenedWhileHiddenGetsTheFocusWhenShown)
+{
+    editor->setVisible (false);
+    OmbDialog::showPresetNameDialog (*editor, "Save preset", "Name your preset.", "Hidden", {});
+    ASSERT_EQ (editor->getDialogCount(), 1);
+    runPostedMessages();
+
+    editor->setVisible (true);
+    editor->grabKeyboardFocus();
+    auto* host = dynamic_cast<Host*> (editor->getTopDialog());
+    auto* content = dynamic_cast<OmbDialog::PresetNameContent*> (host->getContent());
+    ASSERT_NE (content, nullptr);
+    EXPECT_TRUE (content->textEditor.hasKeyboardFocus (false));
+}
+
 TEST_F (EditorDialogs, RemovesDialogsFromAnyPlaceInTheStack)
 {
     auto lower = show();

@@ -53,7 +53,6 @@ void finishModal (const std::shared_ptr<std::atomic<bool>>& done, const std::sha
     else
         juce::MessageManager::callAsync ([record, result] { record->closeModal (result); });
 }
-
 } // namespace
 
 bool isShowingPossible (const KlomparAudioProcessorEditor* editor)
@@ -86,11 +85,10 @@ void showModal (KlomparAudioProcessorEditor* editor, std::unique_ptr<OmbModalCon
     };
     host->closeCallback = closeCallback;
 
+    // appendDialog brings it to the front and gives it the keyboard focus.
     auto& shown = *host;
     editor->addAndMakeVisible (shown);
     shown.setBounds (editor->getLocalBounds());
-    shown.toFront (true);
-    shown.grabKeyboardFocus();
     editor->appendDialog (std::move (host));
 
     shown.startOpen();
