@@ -98,6 +98,7 @@ void KlomparAudioProcessorEditor::dismissDialog (juce::Component* editorComponen
         return;
     }
 
+    // Without its editor nothing could remove the dialog after a transition: leave it alone.
     auto* editor = dynamic_cast<KlomparAudioProcessorEditor*> (editorComponent);
     if (editor == nullptr)
         return;
@@ -112,7 +113,8 @@ void KlomparAudioProcessorEditor::dismissDialog (juce::Component* editorComponen
 
     host->startClose ([editorRef, dialogRef]
     {
-        if (auto* e = dynamic_cast<KlomparAudioProcessorEditor*> (editorRef.getComponent()); e != nullptr && dialogRef != nullptr)
+        auto* e = dynamic_cast<KlomparAudioProcessorEditor*> (editorRef.getComponent());
+        if (e != nullptr && dialogRef != nullptr)
             e->removeDialog (dialogRef.getComponent());
     });
 

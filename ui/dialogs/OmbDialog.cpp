@@ -1,6 +1,7 @@
 #include "ui/dialogs/OmbDialog.h"
 
 #include "editor/KlomparAudioProcessorEditor.h"
+#include "ui/controls/AnimationClock.h"
 #include "ui/dialogs/OmbModalContent.h"
 
 #include <atomic>
@@ -198,6 +199,6 @@ void EmbeddedDialogHost::globalFocusChanged (juce::Component* focused)
 void EmbeddedDialogHost::timerCallback (int)
 {
     if (content != nullptr)
-        content->tick (juce::Time::getMillisecondCounter());
+        content->tick (Ombrix::ui::animationNow());
 }
 } // namespace OmbDialog
