@@ -228,6 +228,22 @@ TEST_F (PresetNameDialog, OpensWithTheNameSelectedAndDeliversTheTypedText)
     finishTransitions();
 }
 
+// Tab moves between the dialog's field and buttons and never to the editor's controls behind.
+TEST_F (PresetNameDialog, TabStaysInsideTheDialog)
+{
+    OmbDialog::showPresetNameDialog (*editor, "Save preset", "Name your preset.", "Name", {});
+    runPostedMessages();
+    auto* host = editor->getTopDialog();
+
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::tabKey)));
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE (focused, nullptr);
+        EXPECT_TRUE (host->isParentOf (focused)) << i;
+    }
+}
+
 TEST_F (PresetNameDialog, DrawsTheFieldOutlineOnlyWithFocus)
 {
     OmbDialog::showPresetNameDialog (*editor, "Save preset", "Name your preset.", "Name", {});
