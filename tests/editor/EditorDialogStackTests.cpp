@@ -203,6 +203,14 @@ juce::CallOutBox& launchBox (KlomparAudioProcessorEditor& editor)
     return juce::CallOutBox::launchAsynchronously (std::move (content), { 200, 20, 40, 30 }, &editor);
 }
 
+// The hidden box goes as soon as it is no longer modal; the delayed dismissal after the fade
+// still runs on its timer and must have run before the test ends.
+void runUntilTheMenuFadeHasEnded()
+{
+    constexpr int fadeMs = 250, marginMs = 100;
+    testing_support::runMessageLoopFor (fadeMs + marginMs);
+}
+
 TEST_F (EditorDialogs, ClosesThePresetBrowserAndTheSlotMenu)
 {
     auto& browser = launchBox (*editor);
@@ -226,6 +234,7 @@ TEST_F (EditorDialogs, ClosesThePresetBrowserAndTheSlotMenu)
     menuRef->getInterceptsMouseClicks (clicks, childClicks);
     EXPECT_FALSE (clicks);
     EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return menuRef == nullptr; }));
+    runUntilTheMenuFadeHasEnded();
 
     // Without a box both do nothing.
     editor->closePresetBrowser();
@@ -243,6 +252,7 @@ TEST_F (EditorDialogs, SlotMenuFadingOutlivesTheEditorSafely)
 
     closeEditor();
     EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return menuRef == nullptr; }));
+    runUntilTheMenuFadeHasEnded();
     openEditor();
 }
 
