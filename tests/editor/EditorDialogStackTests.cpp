@@ -118,6 +118,33 @@ TEST_F (EditorDialogs, DialogOpenedWhileHiddenGetsTheFocusWhenShown)
     EXPECT_TRUE (content->textEditor.hasKeyboardFocus (false));
 }
 
+// A question over the name prompt: once it has faded out and gone, typing goes on in the name
+// field where it left off.
+TEST_F (EditorDialogs, FocusReturnsToTheNameFieldWhenAQuestionAboveCloses)
+{
+    OmbDialog::showPresetNameDialog (*editor, "Save preset", "Name your preset.", "Name", {});
+    runPostedMessages();
+    auto* nameHost = dynamic_cast<Host*> (editor->getTopDialog());
+    auto& field = dynamic_cast<OmbDialog::PresetNameContent*> (nameHost->getContent())->textEditor;
+    finishTransitions();
+
+    int answer = -1;
+    OmbDialog::showConfirmDialog (*editor, "Invalid name", "Please use letters and digits.", "OK", {},
+                                  [&] (int result) { answer = result; });
+    EXPECT_FALSE (field.hasKeyboardFocus (false));
+    finishTransitions();
+    pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    runPostedMessages();
+    EXPECT_EQ (answer, 1);
+
+    advance (125);
+    EXPECT_EQ (editor->getDialogCount(), 2) << "the question is still fading out";
+    advance (125);
+    EXPECT_EQ (editor->getDialogCount(), 1);
+    EXPECT_EQ (editor->getTopDialog(), nameHost);
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
+}
+
 TEST_F (EditorDialogs, RemovesDialogsFromAnyPlaceInTheStack)
 {
     auto lower = show();
