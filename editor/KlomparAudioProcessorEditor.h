@@ -34,6 +34,14 @@ struct BarButtonColours
     juce::Colour fill, text;
 };
 
+// Holds the message-manager lock from the start of the editor's destructor until its last base
+// has gone: a wrapper that deletes the editor on another thread then tears down the children and
+// the window under the lock too, not only the destructor's own steps.
+struct MessageLockForTeardown
+{
+    std::unique_ptr<juce::MessageManagerLock> teardownLock;
+};
+
 // The plug-in window: a fixed 512 x 528 pedal with its knobs, faders and meters, the bypass foot
 // switch and LED, the preset bar and the two hidden panels. Its member functions live in files
 // by concern: construction and layout (EditorLayout.cpp), parameter bindings
@@ -45,14 +53,6 @@ struct BarButtonColours
 // Everything here runs on the message thread. The editor registers no parameter listener: apart
 // from the framework's attachments it polls the parameters every 16 ms and learns of slot and
 // preset changes through the processor's change broadcast.
-// Holds the message-manager lock from the start of the editor's destructor until its last base
-// has gone: a wrapper that deletes the editor on another thread then tears down the children and
-// the window under the lock too, not only the destructor's own steps.
-struct MessageLockForTeardown
-{
-    std::unique_ptr<juce::MessageManagerLock> teardownLock;
-};
-
 class KlomparAudioProcessorEditor final : private MessageLockForTeardown,
                                           public ombAaxAutomation::Editor,
                                           public juce::Button::Listener,
@@ -168,15 +168,6 @@ private:
     void flashSlotButton (int slot);
     void releaseMenuHoverLock();
     void updateBarHoverStates();
-    bool hasOpenDialog() const;
-    void restoreBypassDim();
-    static void bringDialogToFront (juce::Component& dialog);
-
-    // Teardown steps.
-    void removeButtonListeners();
-    void deleteAttachments();
-    void detachSmallKnobs();
-    void deleteDialogs();
     bool readSwitch (const juce::RangedAudioParameter*) const;
     int readLimiterMode() const;
 
@@ -196,6 +187,17 @@ private:
     bool loadSlotBaseline (int slot);
     void refreshSlot (int slot);
     void updatePresetDisplay();
+
+    // Dialogs.
+    bool hasOpenDialog() const;
+    void restoreBypassDim();
+    static void bringDialogToFront (juce::Component& dialog);
+
+    // Teardown steps.
+    void removeButtonListeners();
+    void deleteAttachments();
+    void detachSmallKnobs();
+    void deleteDialogs();
 
     //==============================================================================
     KlomparAudioProcessor& processor;
