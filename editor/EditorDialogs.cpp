@@ -6,11 +6,6 @@
 namespace
 {
 constexpr int stateMenuFadeMs = 250;
-
-bool isOnMessageThread (juce::MessageManager& messageManager)
-{
-    return messageManager.isThisTheMessageThread();
-}
 } // namespace
 
 //==============================================================================
@@ -36,9 +31,31 @@ void KlomparAudioProcessorEditor::updateDialogStack()
     if (auto* top = topDialog.get())
     {
         top->setBounds (getLocalBounds());
-        top->toFront (true);
-        top->grabKeyboardFocus();
+        bringDialogToFront (*top);
     }
+}
+
+// Only a dialog on screen can take the keyboard focus; a hidden editor's dialog gets it when the
+// window shows again (focusGained).
+void KlomparAudioProcessorEditor::bringDialogToFront (juce::Component& dialog)
+{
+    const auto canFocus = dialog.isShowing();
+    dialog.toFront (canFocus);
+    if (canFocus)
+        dialog.grabKeyboardFocus();
+}
+
+// When the window gets the focus back (the user clicked elsewhere and returns), the framework
+// gives it to the editor itself; with a dialog up it belongs to the dialog, or keys would reach
+// the editor's shortcuts behind it and Escape and Return would not answer it.
+void KlomparAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    if (closing)
+        return;
+
+    // A dialog being removed hands the focus to the editor before the stack has moved on.
+    if (auto* top = topDialog.get(); top != nullptr && top->getParentComponent() == this && top->isShowing())
+        top->grabKeyboardFocus();
 }
 
 bool KlomparAudioProcessorEditor::hasOpenDialog() const
@@ -71,7 +88,7 @@ void KlomparAudioProcessorEditor::dismissDialog (juce::Component* editorComponen
 
     juce::Component::SafePointer<juce::Component> editorRef (editorComponent), dialogRef (dialog);
 
-    if (! isOnMessageThread (*messageManager))
+    if (! messageManager->isThisTheMessageThread())
     {
         juce::MessageManager::callAsync ([editorRef, dialogRef]
         {
@@ -81,6 +98,7 @@ void KlomparAudioProcessorEditor::dismissDialog (juce::Component* editorComponen
         return;
     }
 
+    // Without its editor nothing could remove the dialog after a transition: leave it alone.
     auto* editor = dynamic_cast<KlomparAudioProcessorEditor*> (editorComponent);
     if (editor == nullptr)
         return;
@@ -95,7 +113,8 @@ void KlomparAudioProcessorEditor::dismissDialog (juce::Component* editorComponen
 
     host->startClose ([editorRef, dialogRef]
     {
-        if (auto* e = dynamic_cast<KlomparAudioProcessorEditor*> (editorRef.getComponent()); e != nullptr && dialogRef != nullptr)
+        auto* e = dynamic_cast<KlomparAudioProcessorEditor*> (editorRef.getComponent());
+        if (e != nullptr && dialogRef != nullptr)
             e->removeDialog (dialogRef.getComponent());
     });
 
@@ -109,7 +128,7 @@ void KlomparAudioProcessorEditor::removeDialog (juce::Component* dialog)
     if (dialog == nullptr || messageManager == nullptr)
         return;
 
-    if (! isOnMessageThread (*messageManager))
+    if (! messageManager->isThisTheMessageThread())
     {
         juce::Component::SafePointer<juce::Component> editorRef (this), dialogRef (dialog);
         juce::MessageManager::callAsync ([editorRef, dialogRef]
@@ -138,7 +157,7 @@ void KlomparAudioProcessorEditor::closePresetBrowser()
     if (messageManager == nullptr)
         return;
 
-    if (! isOnMessageThread (*messageManager))
+    if (! messageManager->isThisTheMessageThread())
     {
         if (! closing)
         {
@@ -183,7 +202,7 @@ void KlomparAudioProcessorEditor::closeStateMenu()
     if (messageManager == nullptr)
         return;
 
-    if (! isOnMessageThread (*messageManager))
+    if (! messageManager->isThisTheMessageThread())
     {
         if (! closing)
         {

@@ -302,7 +302,7 @@ void KlomparAudioProcessorEditor::orderPanels()
     if (infoPanel.isVisible())
         infoPanel.toFront (false);
     if (auto* top = topDialog.get(); top != nullptr && dialogCount > 0)
-        top->toFront (true);
+        bringDialogToFront (*top);
 }
 
 void KlomparAudioProcessorEditor::updateLayering()
@@ -337,6 +337,6 @@ void KlomparAudioProcessorEditor::updateLayering()
     if (auto* top = topDialog.get(); top != nullptr && dialogCount > 0)
     {
         top->setBounds (getLocalBounds());
-        top->toFront (true);
+        bringDialogToFront (*top);
     }
 }

@@ -5,23 +5,23 @@
 // then on), then the meters' sources, the timer and callbacks, the attachments before the
 // controls they bind, the popups and dialogs, and the look-and-feels last.
 //
-// The wrapper may delete the editor on a thread other than the message thread; it then holds
-// the message-manager lock for these steps, so no timer or posted call runs in between, and
-// whatever runs later finds the editor gone or closing.
+// The wrapper may delete the editor on a thread other than the message thread; the editor then
+// holds the message-manager lock until it is entirely gone (MessageLockForTeardown), so no timer
+// or posted call runs in between, and whatever runs later finds the editor gone.
 KlomparAudioProcessorEditor::~KlomparAudioProcessorEditor()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    std::unique_ptr<juce::MessageManagerLock> messageLock;
-    if (messageManager != nullptr && ! messageManager->currentThreadHasLockedMessageManager())
-        messageLock = std::make_unique<juce::MessageManagerLock>();
-
-    // With the lock held, component calls are as safe here as on the message thread itself.
-    const auto holdsMessageThread = messageManager != nullptr;
-
     closing = true;
 
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && ! messageManager->currentThreadHasLockedMessageManager())
+        teardownLock = std::make_unique<juce::MessageManagerLock>();
+
+    // On the message thread or holding its lock: component calls are safe either way. Without a
+    // message manager (the framework shutting down) only what needs no message thread is done.
+    const auto onMessageThread = messageManager != nullptr;
+
     // The desktop would otherwise go on calling the closer's mouseDown after the editor has gone.
-    if (holdsMessageThread)
+    if (onMessageThread)
         setGlobalMouseCloserRegistered (false);
     else
         globalCloserRegistered = false;
@@ -29,7 +29,7 @@ KlomparAudioProcessorEditor::~KlomparAudioProcessorEditor()
     inputMeter.clearSources();
     outputMeter.clearSources();
 
-    if (holdsMessageThread)
+    if (onMessageThread)
     {
         stopTimer();
         cancelPendingUpdate();
@@ -56,11 +56,11 @@ KlomparAudioProcessorEditor::~KlomparAudioProcessorEditor()
 
     processor.removeChangeListener (this);
 
-    if (holdsMessageThread)
+    if (onMessageThread)
         removeKeyListener (keyListener.get());
     keyListener.reset();
 
-    if (holdsMessageThread)
+    if (onMessageThread)
     {
         logoHitArea.setLookAndFeel (nullptr);
         hitAreaLookAndFeel.reset();

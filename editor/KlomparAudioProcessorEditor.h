@@ -36,6 +36,14 @@ struct BarButtonColours
     juce::Colour fill, text;
 };
 
+// Holds the message-manager lock from the start of the editor's destructor until its last base
+// has gone: a wrapper that deletes the editor on another thread then tears down the children and
+// the window under the lock too, not only the destructor's own steps.
+struct MessageLockForTeardown
+{
+    std::unique_ptr<juce::MessageManagerLock> teardownLock;
+};
+
 // The plug-in window: a fixed 512 x 528 pedal with its knobs, faders and meters, the bypass foot
 // switch and LED, the preset bar and the two hidden panels. Its member functions live in files
 // by concern: construction and layout (EditorLayout.cpp), parameter bindings
@@ -49,7 +57,8 @@ struct BarButtonColours
 // Everything here runs on the message thread. The editor registers no parameter listener: apart
 // from the framework's attachments it polls the parameters every 16 ms and learns of slot and
 // preset changes through the processor's change broadcast.
-class KlomparAudioProcessorEditor final : public ombAaxAutomation::Editor,
+class KlomparAudioProcessorEditor final : private MessageLockForTeardown,
+                                          public ombAaxAutomation::Editor,
                                           public juce::Button::Listener,
                                           public juce::ChangeListener,
                                           public juce::AsyncUpdater,
@@ -70,6 +79,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void handleCommandMessage (int command) override;
+    void focusGained (FocusChangeType) override;
 
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -89,7 +99,7 @@ public:
     // The dialog stack: hosted dialogs, oldest first, each laid over the whole window and owned
     // by the editor until it is removed. Message thread; calls from elsewhere are re-posted.
 
-    // Takes ownership of a dialog already added as a child (OmbDialog::showModal) and puts it on top.
+    // Takes ownership of a dialog already added as a child (OmbDialog::showModal) and lays it on top.
     void appendDialog (std::unique_ptr<juce::Component> dialog);
     // Recounts the stack and lays the top dialog over the window with the keyboard focus.
     void updateDialogStack();
@@ -99,6 +109,8 @@ public:
     void removeDialog (juce::Component* dialog);
 
     int getDialogCount() const noexcept { return dialogCount; }
+    // Set first thing by the destructor, on whichever thread deletes the editor.
+    bool isClosing() const noexcept { return closing; }
     juce::Component* getTopDialog() const noexcept { return topDialog.get(); }
 
     //==============================================================================
@@ -161,14 +173,6 @@ private:
     void flashSlotButton (int slot);
     void releaseMenuHoverLock();
     void updateBarHoverStates();
-    bool hasOpenDialog() const;
-    void restoreBypassDim();
-
-    // Teardown steps.
-    void removeButtonListeners();
-    void deleteAttachments();
-    void detachSmallKnobs();
-    void deleteDialogs();
     bool readSwitch (const juce::RangedAudioParameter*) const;
     int readLimiterMode() const;
 
@@ -235,6 +239,17 @@ private:
     void refreshSlot (int slot);
     void updatePresetDisplay();
 
+    // Dialogs.
+    bool hasOpenDialog() const;
+    void restoreBypassDim();
+    static void bringDialogToFront (juce::Component& dialog);
+
+    // Teardown steps.
+    void removeButtonListeners();
+    void deleteAttachments();
+    void detachSmallKnobs();
+    void deleteDialogs();
+
     //==============================================================================
     KlomparAudioProcessor& processor;
     PresetManager* presetManager;
@@ -291,7 +306,9 @@ private:
 
     juce::ComponentAnimator panelAnimator;
     ButtonPressTracker pressTracker;
-    bool closing = false;
+    // Atomic: the destructor raises it before it waits for the message thread, so that whatever
+    // that thread still runs meanwhile (a posted dialog result) sees the editor going.
+    std::atomic<bool> closing { false };
 
     // The last mouse-down that closed the info panel (animation-clock ms and screen position):
     // the editor's own mouseDown and the global closer both see a click on the window, and the

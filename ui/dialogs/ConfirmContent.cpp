@@ -112,7 +112,7 @@ void showConfirmDialog (KlomparAudioProcessorEditor& editor, const juce::String&
                         const juce::String& confirmText, const juce::String& cancelText,
                         std::function<void (int result)> onResult)
 {
-    if (! isShowingPossible())
+    if (! isShowingPossible (&editor))
         return;
 
     auto resultCallable = [onResult = std::move (onResult)] (OmbModalContent*, int result)

@@ -1,6 +1,7 @@
 #include "ui/dialogs/OmbDialog.h"
 
 #include "editor/KlomparAudioProcessorEditor.h"
+#include "ui/controls/AnimationClock.h"
 #include "ui/dialogs/OmbModalContent.h"
 
 #include <atomic>
@@ -20,8 +21,10 @@ struct CloseRecord
     // Message thread only.
     void closeModal (int result) const
     {
+        // An editor that is being deleted (perhaps on another thread, waiting for this one) gets
+        // no more results.
         auto* editorComponent = KlomparAudioProcessorEditor::toKlomparEditor (editor);
-        if (editorComponent == nullptr || host.get() == nullptr)
+        if (editorComponent == nullptr || editorComponent->isClosing() || host.get() == nullptr)
             return;
 
         if (onResult && content != nullptr)
@@ -51,20 +54,20 @@ void finishModal (const std::shared_ptr<std::atomic<bool>>& done, const std::sha
     else
         juce::MessageManager::callAsync ([record, result] { record->closeModal (result); });
 }
-
 } // namespace
 
-bool isShowingPossible()
+bool isShowingPossible (const KlomparAudioProcessorEditor* editor)
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    return messageManager != nullptr && messageManager->isThisTheMessageThread();
+    return messageManager != nullptr && messageManager->isThisTheMessageThread() && editor != nullptr
+        && ! editor->isClosing();
 }
 
 //==============================================================================
 void showModal (KlomparAudioProcessorEditor* editor, std::unique_ptr<OmbModalContent> content,
                 Configure configure, ResultCallback onResult)
 {
-    if (editor == nullptr || content == nullptr || ! isShowingPossible())
+    if (content == nullptr || ! isShowingPossible (editor))
         return;
 
     auto* contentPointer = content.get();
@@ -83,11 +86,10 @@ void showModal (KlomparAudioProcessorEditor* editor, std::unique_ptr<OmbModalCon
     };
     host->closeCallback = closeCallback;
 
+    // appendDialog brings it to the front and gives it the keyboard focus.
     auto& shown = *host;
     editor->addAndMakeVisible (shown);
     shown.setBounds (editor->getLocalBounds());
-    shown.toFront (true);
-    shown.grabKeyboardFocus();
     editor->appendDialog (std::move (host));
 
     shown.startOpen();
@@ -107,12 +109,17 @@ EmbeddedDialogHost::EmbeddedDialogHost (std::unique_ptr<OmbModalContent> ownedCo
     if (content != nullptr)
         getWrapper().addAndMakeVisible (*content);
     setWantsKeyboardFocus (true);
+    // Tab moves the focus between the dialog's own fields and buttons, never to the controls
+    // behind it.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     juce::MultiTimer::startTimer (tickTimerId, timerIntervalMs);
 }
 
 EmbeddedDialogHost::~EmbeddedDialogHost()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     juce::MultiTimer::stopTimer (tickTimerId);
     setLookAndFeel (nullptr);
     closeCallback = nullptr;
@@ -167,9 +174,31 @@ void EmbeddedDialogHost::resized()
     content->setBounds ((getWidth() - w) / 2, (getHeight() - h) / 2, w, h);
 }
 
+// The focus coming back to the dialog goes on to the field or button that had it last, else to
+// the content's first one (the name field), so typing continues where it was.
+void EmbeddedDialogHost::focusGained (FocusChangeType)
+{
+    if (auto* child = lastFocusedChild.getComponent(); child != nullptr && child->isShowing())
+    {
+        child->grabKeyboardFocus();
+        return;
+    }
+
+    if (content != nullptr)
+        if (auto traverser = content->createKeyboardFocusTraverser())
+            if (auto* first = traverser->getDefaultComponent (content.get()))
+                first->grabKeyboardFocus();
+}
+
+void EmbeddedDialogHost::globalFocusChanged (juce::Component* focused)
+{
+    if (focused != nullptr && isParentOf (focused))
+        lastFocusedChild = focused;
+}
+
 void EmbeddedDialogHost::timerCallback (int)
 {
     if (content != nullptr)
-        content->tick (juce::Time::getMillisecondCounter());
+        content->tick (Ombrix::ui::animationNow());
 }
 } // namespace OmbDialog

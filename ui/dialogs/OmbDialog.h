@@ -22,9 +22,10 @@ using CloseCallback = std::function<void (int result)>;
 using Configure = std::function<void (OmbModalContent*, juce::Component* host, CloseCallback)>;
 using ResultCallback = std::function<void (OmbModalContent*, int result)>;
 
-// Whether a dialog can be shown from the calling thread: the message manager exists and this
-// is its thread. The show functions check it before they build anything.
-bool isShowingPossible();
+// Whether a dialog can be shown on editor from the calling thread: the message manager exists,
+// this is its thread, and the editor exists and is not being deleted. The show functions check
+// it before they build anything.
+bool isShowingPossible (const KlomparAudioProcessorEditor* editor);
 
 // Shows content as a dialog of editor. configure runs once, at the end, to wire the content's
 // buttons to the close callback; onResult runs at most once, on the message thread, while the
@@ -37,7 +38,8 @@ void showModal (KlomparAudioProcessorEditor* editor, std::unique_ptr<OmbModalCon
 // The editor's overlay for one dialog: owns the content, keeps it centred, ticks it every 16 ms
 // and turns Escape and Return into results. Clicks beside the panel land here and do nothing.
 class EmbeddedDialogHost final : public Ombrix::ui::ModalTransitionHost,
-                                 private juce::MultiTimer
+                                 private juce::MultiTimer,
+                                 private juce::FocusChangeListener
 {
 public:
     static constexpr int tickTimerId = 1;
@@ -53,15 +55,20 @@ public:
 
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    void focusGained (FocusChangeType) override;
 
 private:
     friend void showModal (KlomparAudioProcessorEditor*, std::unique_ptr<OmbModalContent>, Configure, ResultCallback);
 
     void timerCallback (int timerId) override;
     using Ombrix::ui::ModalTransitionHost::timerCallback;
+    void globalFocusChanged (juce::Component* focused) override;
 
     std::unique_ptr<OmbModalContent> content;
     CloseCallback closeCallback;
+    // The field or button inside that last had the keyboard focus; it gets it back when the
+    // focus returns to the dialog (the window was left, or a dialog above it has closed).
+    juce::Component::SafePointer<juce::Component> lastFocusedChild;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EmbeddedDialogHost)
 };

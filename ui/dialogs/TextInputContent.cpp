@@ -112,7 +112,7 @@ void showPresetNameDialog (KlomparAudioProcessorEditor& editor, const juce::Stri
                            const juce::String& message, const juce::String& initialName,
                            std::function<void (int result, const juce::String& text)> onResult)
 {
-    if (! isShowingPossible())
+    if (! isShowingPossible (&editor))
         return;
 
     auto resultCallable = [onResult = std::move (onResult)] (OmbModalContent* content, int result)
@@ -135,8 +135,10 @@ void showPresetNameDialog (KlomparAudioProcessorEditor& editor, const juce::Stri
         if (&host->getLookAndFeel() != &nameContent->getDialogLookAndFeel())
             host->setLookAndFeel (&nameContent->getDialogLookAndFeel());
 
+        // In a hidden window the field gets the focus from the dialog once it shows.
         auto& field = nameContent->textEditor;
-        field.grabKeyboardFocus();
+        if (field.isShowing())
+            field.grabKeyboardFocus();
         field.setCaretPosition (0);
         field.setHighlightedRegion ({ 0, juce::jmax (0, field.getText().length()) });
 

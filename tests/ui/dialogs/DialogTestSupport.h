@@ -92,6 +92,14 @@ protected:
     // Runs the posted messages that are due now (one message-loop turn, and a little more).
     static void runPostedMessages() { testing_support::runMessageLoopFor (20); }
 
-    bool pressKey (const juce::KeyPress& key) { return editor->getPeer()->handleKeyPress (key); }
+    // Without a window manager the test window can lose the X focus while the message loop runs;
+    // a user typing into the plug-in has it, so it is given back first as a click would.
+    bool pressKey (const juce::KeyPress& key)
+    {
+        auto* peer = editor->getPeer();
+        if (juce::Component::getCurrentlyFocusedComponent() == nullptr)
+            peer->handleFocusGain();
+        return peer->handleKeyPress (key);
+    }
 };
 } // namespace dialog_tests

@@ -42,6 +42,9 @@ TEST_F (ModalDialog, BackdropAndPanelFollowTheTransitions)
     EXPECT_TRUE (host.isClosing());
     EXPECT_FALSE (wrapper.isEnabled());
 
+    bool secondCloseCalled = false;
+    host.startClose ([&] { secondCloseCalled = true; });
+
     advance (125);
     EXPECT_NEAR (host.getDim(), 0.5f, 1.0e-3f);
     EXPECT_NEAR (wrapper.getAlpha(), 0.5f, 1.0f / 255.0f);
@@ -50,6 +53,7 @@ TEST_F (ModalDialog, BackdropAndPanelFollowTheTransitions)
     advance (125);
     EXPECT_EQ (shown.host, nullptr);
     EXPECT_TRUE (*shown.deleted);
+    EXPECT_FALSE (secondCloseCalled) << "a second close while closing is discarded";
     EXPECT_EQ (editor->getDialogCount(), 0);
     EXPECT_EQ (editor->getTopDialog(), nullptr);
 }
