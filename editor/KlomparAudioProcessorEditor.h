@@ -2,6 +2,7 @@
 
 #include "editor/AutomationEditorBase.h"
 #include "editor/ButtonPressTracker.h"
+#include "editor/PresetList.h"
 #include "processor/KlomparAudioProcessor.h"
 #include "ui/controls/BarButton.h"
 #include "ui/controls/DaviLookAndFeel.h"
@@ -23,6 +24,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -47,8 +49,9 @@ struct MessageLockForTeardown
 // by concern: construction and layout (EditorLayout.cpp), parameter bindings
 // (EditorBindings.cpp), the 16 ms timer with its polling and notifications (EditorPolling.cpp),
 // button clicks and panels (EditorCommands.cpp), the mirror of the processor's slots
-// (EditorSlots.cpp), the dialog stack and the closing of popups (EditorDialogs.cpp) and
-// teardown (EditorTeardown.cpp).
+// (EditorSlots.cpp), the preset list, browser and files (EditorPresetList.cpp,
+// EditorPresetBrowser.cpp, EditorPresetFiles.cpp), the dialog stack and the closing of popups
+// (EditorDialogs.cpp) and teardown (EditorTeardown.cpp).
 //
 // Everything here runs on the message thread. The editor registers no parameter listener: apart
 // from the framework's attachments it polls the parameters every 16 ms and learns of slot and
@@ -181,6 +184,31 @@ private:
     void setControlsPanelVisible (bool show);
     void toggleInfoPanel();
 
+    // The preset list (EditorPresetList.cpp): the editor's sorted copy of the library's names.
+    void rebuildPresetList();
+    void ensurePresetListBuilt();
+    PresetGroups groupPresetsByTag() const;
+    juce::String getFallbackPresetName();
+    void stepPreset (int direction);
+
+    // The preset browser and the one road by which the editor loads presets
+    // (EditorPresetBrowser.cpp).
+    void openPresetBrowser();
+    static void repositionPresetCallout (juce::Component::SafePointer<KlomparAudioProcessorEditor>,
+                                         juce::Component::SafePointer<juce::Component> box,
+                                         juce::Component::SafePointer<juce::Component> content,
+                                         juce::Point<int> editorPoint);
+    void loadPreset (const juce::String& presetName);
+
+    // Saving, overwriting and deleting user presets through the dialogs (EditorPresetFiles.cpp).
+    void showSavePresetDialog();
+    static void savePresetDialogFinished (juce::Component::SafePointer<KlomparAudioProcessorEditor>,
+                                          int result, const juce::String& typedName);
+    void saveUserPreset (const juce::String& cleanName);
+    void confirmDeletePreset();
+    static void deletePresetConfirmed (juce::Component::SafePointer<KlomparAudioProcessorEditor>,
+                                       int result, const juce::String& presetName);
+
     // The mirror of the processor's slots and the preset display.
     void updateSlotPresetName (int slot);
     void syncSlotFromProcessor (int slot);
@@ -239,6 +267,11 @@ private:
     juce::uint32 lastMeterTick = 0; // millisecond counter
 
     std::atomic<bool> slotStatePending { false };
+
+    // The preset list, built on first use; folder states of the browser, kept between openings.
+    std::vector<PresetListEntry> presetList;
+    bool presetListBuilt = false;
+    std::map<juce::String, bool> presetFolderExpanded;
 
     // The call-out boxes of the preset browser and the slot menu while they exist.
     juce::WeakReference<juce::Component> presetBrowserBox, slotMenuBox;
