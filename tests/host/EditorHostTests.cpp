@@ -4,8 +4,6 @@
 #include "support/MessageLoop.h"
 #include "support/XErrors.h"
 
-#include <optional>
-
 namespace
 {
 // A host opens the plug-in's own window (not a generic one) at its fixed size, and opens and
@@ -67,27 +65,20 @@ TEST (HostEditor, SlotSwitchInThePluginWindowMarksTheProjectModified)
     juce::Desktop::getInstance(); // loads libX11
     testing_support::ignoreXErrors();
 
-    host_support::XTestPointer pointer;
-    ASSERT_TRUE (pointer.isAvailable());
+    host_support::XTestPointer display;
+    ASSERT_TRUE (display.isAvailable());
 
     std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
     ASSERT_NE (window, nullptr);
     window->setVisible (true);
     window->addToDesktop (0);
 
-    std::optional<host_support::XTestPointer::Point> origin;
-    ASSERT_TRUE (testing_support::runMessageLoopUntil ([&]
-    {
-        origin = pointer.findWindowOfSize ((unsigned long) (juce::pointer_sized_uint) window->getWindowHandle(), 512, 528);
-        return origin.has_value();
-    }));
+    const auto hostWindow = (unsigned long) (juce::pointer_sized_uint) window->getWindowHandle();
+    ASSERT_TRUE (testing_support::runMessageLoopUntil ([&] { return display.findWindowOfSize (hostWindow, 512, 528).has_value(); }));
     plugin->addListener (&host);
 
     // A click on the centre of "B" in the plug-in's own window.
-    pointer.moveTo ({ origin->x + 437, origin->y + 32 });
-    testing_support::runMessageLoopFor (50);
-    pointer.press();
-    pointer.release();
+    ASSERT_TRUE (display.clickInWindowOfSize (hostWindow, 512, 528, { 437, 32 }));
 
     EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return host.stateChanges > 0; }));
     EXPECT_EQ (host.parameterChanges, 0);

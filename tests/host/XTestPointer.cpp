@@ -112,6 +112,36 @@ void XTestPointer::release()
     sync();
 }
 
+bool XTestPointer::clickInWindowOfSize (unsigned long window, int width, int height, Point local) const
+{
+    if (display == nullptr)
+        return false;
+
+    const auto found = deepestWindowOfSize (toDisplay (display), (Window) window, width, height);
+    if (! found.has_value())
+        return false;
+
+    for (const auto type : { ButtonPress, ButtonRelease })
+    {
+        XEvent event {};
+        auto& button = event.xbutton;
+        button.type = type;
+        button.display = toDisplay (display);
+        button.window = *found;
+        button.root = DefaultRootWindow (toDisplay (display));
+        button.time = CurrentTime;
+        button.x = local.x;
+        button.y = local.y;
+        button.state = type == ButtonRelease ? Button1Mask : 0;
+        button.button = leftButton;
+        button.same_screen = True;
+        XSendEvent (toDisplay (display), *found, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+
+    sync();
+    return true;
+}
+
 void XTestPointer::sync() const
 {
     XSync (toDisplay (display), False);

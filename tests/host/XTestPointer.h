@@ -29,6 +29,12 @@ public:
     void press();
     void release();
 
+    // Sends a left click at `local` straight to the deepest window below `window` with this size,
+    // leaving the pointer where it is: tests that run side by side on one display neither move
+    // each other's pointer nor click into each other's windows. False when there is no such
+    // window.
+    bool clickInWindowOfSize (unsigned long window, int width, int height, Point local) const;
+
 private:
     void sync() const;
 
