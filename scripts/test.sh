@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a debug build, the multi-threaded state test under
 # ThreadSanitizer, then every test again with the address and undefined-behaviour sanitizers.
-# GUI tests need a display, so CTest runs under Xvfb.
+# GUI tests need a display: CTest starts an Xvfb server for each test process
+# (tests/support/run-on-own-display.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,8 +16,7 @@ run_suite() {
   local build=$1; shift
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKLOMPAR_BUILD_TESTS=ON "${launcher[@]}" "$@" >/dev/null
   cmake --build "$build" --parallel "$jobs"
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
 }
 
 # The debug build also compiles the benchmarks (they run only through scripts/bench.sh).
