@@ -181,19 +181,7 @@ void KlomparAudioProcessorEditor::closePresetBrowser()
     }
 
     presetBrowserBox = nullptr;
-
-    for (auto* button : { &previousButton, &presetDisplay, &nextButton })
-        button->getProperties().set ("menuHoverLock", false);
-
-    if (closing)
-    {
-        for (auto* button : { &previousButton, &presetDisplay, &nextButton })
-            button->resetHover();
-    }
-    else
-    {
-        updateBarHoverStates();
-    }
+    releaseMenuHoverLock();
 }
 
 void KlomparAudioProcessorEditor::closeStateMenu()
