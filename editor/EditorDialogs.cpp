@@ -128,14 +128,10 @@ void KlomparAudioProcessorEditor::removeDialog (juce::Component* dialog)
     if (dialog == nullptr || messageManager == nullptr)
         return;
 
+    // Asked for on another thread, the removal comes back as a dismissal, with the transition.
     if (! messageManager->isThisTheMessageThread())
     {
-        juce::Component::SafePointer<juce::Component> editorRef (this), dialogRef (dialog);
-        juce::MessageManager::callAsync ([editorRef, dialogRef]
-        {
-            if (editorRef != nullptr && dialogRef != nullptr)
-                dismissDialog (editorRef.getComponent(), dialogRef.getComponent());
-        });
+        dismissDialog (this, dialog);
         return;
     }
 
@@ -151,25 +147,33 @@ void KlomparAudioProcessorEditor::removeDialog (juce::Component* dialog)
 }
 
 //==============================================================================
-void KlomparAudioProcessorEditor::closePresetBrowser()
+// The popups are touched on the message thread only: called from elsewhere, the call is posted
+// there unless the editor is going, and the caller returns.
+bool KlomparAudioProcessorEditor::isOnMessageThreadElsePost (void (KlomparAudioProcessorEditor::*popupCall)())
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr)
-        return;
+        return false;
 
-    if (! messageManager->isThisTheMessageThread())
+    if (messageManager->isThisTheMessageThread())
+        return true;
+
+    if (! closing)
     {
-        if (! closing)
+        juce::Component::SafePointer<KlomparAudioProcessorEditor> editor (this);
+        juce::MessageManager::callAsync ([editor, popupCall]
         {
-            juce::Component::SafePointer<KlomparAudioProcessorEditor> editor (this);
-            juce::MessageManager::callAsync ([editor]
-            {
-                if (editor != nullptr)
-                    editor->closePresetBrowser();
-            });
-        }
-        return;
+            if (auto* e = editor.getComponent())
+                (e->*popupCall)();
+        });
     }
+    return false;
+}
+
+void KlomparAudioProcessorEditor::closePresetBrowser()
+{
+    if (! isOnMessageThreadElsePost (&KlomparAudioProcessorEditor::closePresetBrowser))
+        return;
 
     if (auto* box = presetBrowserBox.get())
     {
@@ -186,23 +190,8 @@ void KlomparAudioProcessorEditor::closePresetBrowser()
 
 void KlomparAudioProcessorEditor::closeStateMenu()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr)
+    if (! isOnMessageThreadElsePost (&KlomparAudioProcessorEditor::closeStateMenu))
         return;
-
-    if (! messageManager->isThisTheMessageThread())
-    {
-        if (! closing)
-        {
-            juce::Component::SafePointer<KlomparAudioProcessorEditor> editor (this);
-            juce::MessageManager::callAsync ([editor]
-            {
-                if (editor != nullptr)
-                    editor->closeStateMenu();
-            });
-        }
-        return;
-    }
 
     if (auto* box = slotMenuBox.get())
     {

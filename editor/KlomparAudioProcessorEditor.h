@@ -106,6 +106,7 @@ public:
     // Closes a dialog of the editor: with its closing transition when it has one, else at once.
     static void dismissDialog (juce::Component* editor, juce::Component* dialog);
     // Takes the dialog out of the stack and deletes it; nothing for a dialog not in the stack.
+    // Asked for on another thread, it is dismissed on the message thread instead.
     void removeDialog (juce::Component* dialog);
 
     int getDialogCount() const noexcept { return dialogCount; }
@@ -239,7 +240,8 @@ private:
     void refreshSlot (int slot);
     void updatePresetDisplay();
 
-    // Dialogs.
+    // Dialogs and popups.
+    bool isOnMessageThreadElsePost (void (KlomparAudioProcessorEditor::*popupCall)());
     bool hasOpenDialog() const;
     void restoreBypassDim();
     static void bringDialogToFront (juce::Component& dialog);
