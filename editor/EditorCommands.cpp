@@ -61,16 +61,7 @@ void KlomparAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &presetDisplay)
     {
-        // The click that closes the browser must not open it again as the box goes.
-        if (presetBrowserBox != nullptr)
-        {
-            closePresetBrowser();
-            blockPresetBrowserReopen();
-        }
-        else if (! isPresetBrowserReopenBlocked())
-        {
-            openPresetBrowser();
-        }
+        togglePresetBrowser();
     }
     else if (button == &slotAButton)
     {
@@ -143,15 +134,7 @@ void KlomparAudioProcessorEditor::handleCommandMessage (int command)
             break;
 
         case presetBrowser:
-            if (presetBrowserBox != nullptr)
-            {
-                closePresetBrowser();
-                blockPresetBrowserReopen();
-            }
-            else if (! isPresetBrowserReopenBlocked())
-            {
-                openPresetBrowser();
-            }
+            togglePresetBrowser();
             break;
 
         case nextPreset:

@@ -171,6 +171,20 @@ void KlomparAudioProcessorEditor::openPresetBrowser()
     updateLayering();
 }
 
+// The click or command that closes the browser must not open it again as the box goes.
+void KlomparAudioProcessorEditor::togglePresetBrowser()
+{
+    if (presetBrowserBox != nullptr)
+    {
+        closePresetBrowser();
+        blockPresetBrowserReopen();
+    }
+    else if (! isPresetBrowserReopenBlocked())
+    {
+        openPresetBrowser();
+    }
+}
+
 // The call-out box centres itself on its anchor while it settles; it belongs below the bar.
 void KlomparAudioProcessorEditor::repositionPresetCallout (juce::Component::SafePointer<KlomparAudioProcessorEditor> editor,
                                                            juce::Component::SafePointer<juce::Component> box,

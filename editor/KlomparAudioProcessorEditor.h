@@ -218,6 +218,7 @@ private:
     // The preset browser and the one road by which the editor loads presets
     // (EditorPresetBrowser.cpp).
     void openPresetBrowser();
+    void togglePresetBrowser();
     static void repositionPresetCallout (juce::Component::SafePointer<KlomparAudioProcessorEditor>,
                                          juce::Component::SafePointer<juce::Component> box,
                                          juce::Component::SafePointer<juce::Component> content,
