@@ -196,7 +196,7 @@ void KlomparAudioProcessorEditor::copySlotAndFlash (int source, int target)
 
 void KlomparAudioProcessorEditor::flashSlotCopyFailure (int slot)
 {
-    flashButton (slot == 0 ? slotAButton : slotBButton, failureFlashStrength);
+    flashButton (slotButton (slot), failureFlashStrength);
     buttonFlashOverlay.setFillColour (Palette::meterRed);
     buttonFlashOverlay.flash (failureFlashFadeInMs, failureFlashFadeOutMs, failureFlashStrength, failureFlashPulses);
 }

@@ -334,11 +334,7 @@ void KlomparAudioProcessorEditor::flashButton (juce::Component& button, float st
 
 void KlomparAudioProcessorEditor::flashSlotButton (int slot)
 {
-    auto& button = slot == 0 ? slotAButton
-                 : slot == 1 ? slotBButton
-                 : (processor.getActiveSlot() == 0 ? slotBButton : slotAButton);
-
-    flashButton (button, slotFlashStrength);
+    flashButton (slotButton (slot), slotFlashStrength);
     buttonFlashOverlay.flash (flashFadeInMs, flashFadeOutMs, slotFlashStrength, 2);
 }
 

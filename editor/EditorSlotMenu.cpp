@@ -128,14 +128,14 @@ void KlomparAudioProcessorEditor::showStateMenu (int slot, juce::Component& butt
         withEditor ([slot] (KlomparAudioProcessorEditor& e)
         {
             if (e.pasteSlotState (slot))
-                e.flashButton (slot == 0 ? e.slotAButton : e.slotBButton, pasteFlashStrength);
+                e.flashButton (e.slotButton (slot), pasteFlashStrength);
         }),
         withEditor ([slot] (KlomparAudioProcessorEditor& e)
         {
             if (e.processor.resetSlotToDefault (slot))
             {
                 e.refreshSlot (slot);
-                e.flashButton (slot == 0 ? e.slotAButton : e.slotBButton, resetFlashStrength);
+                e.flashButton (e.slotButton (slot), resetFlashStrength);
             }
         }),
         withEditor ([] (KlomparAudioProcessorEditor& e) { e.closeStateMenu(); }));

@@ -172,6 +172,7 @@ private:
     void updateShortcutsButton();
     void flashButton (juce::Component& button, float strength);
     void flashSlotButton (int slot);
+    BarButton& slotButton (int slot) { return slot == 0 ? slotAButton : slotBButton; }
     void releaseMenuHoverLock();
     void updateBarHoverStates();
     bool readSwitch (const juce::RangedAudioParameter*) const;
