@@ -147,15 +147,16 @@ void KlomparAudioProcessorEditor::removeDialog (juce::Component* dialog)
 }
 
 //==============================================================================
-// The popups are touched on the message thread only: called from elsewhere, the call is posted
-// there unless the editor is going, and the caller returns.
+// The popups are touched on the message thread, or on a thread that holds its lock (the
+// destructor's, when the wrapper deletes the editor elsewhere). Called from any other thread, the
+// call is posted to the message thread unless the editor is going, and the caller returns.
 bool KlomparAudioProcessorEditor::isOnMessageThreadElsePost (void (KlomparAudioProcessorEditor::*popupCall)())
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr)
         return false;
 
-    if (messageManager->isThisTheMessageThread())
+    if (messageManager->currentThreadHasLockedMessageManager())
         return true;
 
     if (! closing)

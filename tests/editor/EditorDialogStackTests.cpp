@@ -342,6 +342,34 @@ TEST_F (EditorDialogs, DeletingTheEditorOnAnotherThreadLeavesNothingBehind)
     openEditor();
 }
 
+// Deleted on another thread with the preset browser open, the editor still takes it down: a box
+// left behind would stay modal with no way to close it, and would tell the gone editor of its
+// deletion.
+TEST_F (EditorDialogs, DeletingTheEditorOnAnotherThreadClosesThePresetBrowser)
+{
+    access->run (KlomparEditorTestAccess::Command::presetBrowser);
+    juce::Component::SafePointer<juce::Component> browserRef (access->presetBrowserBox().get());
+    ASSERT_NE (browserRef, nullptr);
+
+    auto* raw = editor.get();
+    access = nullptr;
+    std::atomic<bool> deleted { false };
+    std::thread closer ([&, owned = std::move (editor)]() mutable
+    {
+        owned = nullptr;
+        deleted = true;
+    });
+
+    while (! raw->isClosing())
+        std::this_thread::yield();
+
+    EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return deleted.load(); }));
+    closer.join();
+    EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return browserRef == nullptr; }));
+
+    openEditor();
+}
+
 //==============================================================================
 // Pictures for a person to review: the confirm dialog over the editor, the name prompt with a
 // typed name, and the overwrite question halfway in while the answered name prompt fades out
