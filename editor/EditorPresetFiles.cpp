@@ -3,11 +3,11 @@
 #include "editor/PresetPaths.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetNames.h"
+#include "processor/SlotBlocks.h"
 #include "ui/dialogs/OmbDialog.h"
 
 namespace
 {
-const juce::String defaultPresetName ("Factory/Default");
 const juce::String newPresetName ("My Preset");
 const juce::String invalidNameTitle ("Invalid Name");
 const juce::String invalidNameMessage ("This preset name can't be used. Please choose another name.");
@@ -45,7 +45,7 @@ void KlomparAudioProcessorEditor::showSavePresetDialog()
     // A slot on the default preset offers a fresh name; any other offers its own.
     const auto current = slotPresetNames[(size_t) juce::jlimit (0, 1, activeSlot)].trim();
     auto initialName = newPresetName;
-    if (current.isNotEmpty() && ! current.equalsIgnoreCase (defaultPresetName))
+    if (current.isNotEmpty() && ! current.equalsIgnoreCase (defaultSlotName))
         if (const auto leaf = presetLeafOrName (current).trim(); leaf.isNotEmpty())
             initialName = leaf;
 
@@ -180,7 +180,7 @@ void KlomparAudioProcessorEditor::deletePresetConfirmed (juce::Component::SafePo
     // another preset while the question was open keeps it.
     const auto slot = (size_t) juce::jlimit (0, 1, editor->activeSlot);
     if (editor->slotPresetNames[slot].trim() == presetName)
-        editor->loadPreset (defaultPresetName);
+        editor->loadPreset (defaultSlotName);
 
     editor->repaint();
 }

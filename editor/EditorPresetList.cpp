@@ -2,12 +2,12 @@
 
 #include "editor/PresetPaths.h"
 #include "presets/PresetManager.h"
+#include "processor/SlotBlocks.h"
 
 #include <algorithm>
 
 namespace
 {
-const juce::String defaultPresetName ("Factory/Default");
 
 PresetListEntry makeEntry (const juce::String& fullName)
 {
@@ -36,9 +36,9 @@ void KlomparAudioProcessorEditor::rebuildPresetList()
     std::sort (presetList.begin(), presetList.end(), comesBeforeInPresetList);
 
     const auto hasDefault = std::any_of (presetList.begin(), presetList.end(), [] (const PresetListEntry& e)
-                                         { return e.fullName.equalsIgnoreCase (defaultPresetName); });
+                                         { return e.fullName.equalsIgnoreCase (defaultSlotName); });
     if (! hasDefault)
-        presetList.push_back (makeEntry (defaultPresetName));
+        presetList.push_back (makeEntry (defaultSlotName));
 
     presetListBuilt = true;
 }
@@ -71,7 +71,7 @@ PresetGroups KlomparAudioProcessorEditor::groupPresetsByTag() const
     std::sort (result.untagged.begin(), result.untagged.end(), comesBeforeInPresetList);
 
     if (result.groups.empty() && result.untagged.empty())
-        result.untagged.push_back (makeEntry (defaultPresetName));
+        result.untagged.push_back (makeEntry (defaultSlotName));
 
     return result;
 }
@@ -80,9 +80,9 @@ juce::String KlomparAudioProcessorEditor::getFallbackPresetName()
 {
     ensurePresetListBuilt();
     if (presetManager == nullptr)
-        return defaultPresetName;
+        return defaultSlotName;
 
-    juce::StringArray candidates { defaultPresetName, "Default" };
+    juce::StringArray candidates { defaultSlotName, "Default" };
     for (const auto& entry : presetList)
         if (entry.fullName.isNotEmpty())
             candidates.add (entry.fullName);
@@ -91,7 +91,7 @@ juce::String KlomparAudioProcessorEditor::getFallbackPresetName()
         if (existsAsNamedFile (presetManager->getPresetFile (name)))
             return name;
 
-    return defaultPresetName;
+    return defaultSlotName;
 }
 
 // Steps through the whole list, factory and user presets alike, wrapping at both ends. A slot

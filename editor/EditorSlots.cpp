@@ -2,12 +2,12 @@
 
 #include "editor/PresetPaths.h"
 #include "processor/ParameterStateTree.h"
+#include "processor/SlotBlocks.h"
 
 #include <cmath>
 
 namespace
 {
-const juce::String defaultPresetName ("Factory/Default");
 const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value"), presetNameProperty ("presetName");
 
 // Normalised values this close to zero are stored as exactly zero.
@@ -74,7 +74,7 @@ void KlomparAudioProcessorEditor::syncSlotFromProcessor (int slot)
     if (! slotHasBaseline[s])
     {
         if (slotPresetNames[s].trim().isEmpty())
-            slotPresetNames[s] = defaultPresetName;
+            slotPresetNames[s] = defaultSlotName;
 
         if (! processor.hasSlotBaseline (slot))
             processor.captureSlotBaseline (slot);
@@ -102,7 +102,7 @@ bool KlomparAudioProcessorEditor::loadSlotBaseline (int slot)
     juce::String names[2];
     processor.getSlotPresetNames (names[0], names[1]);
     const auto name = names[slot].trim();
-    slotPresetNames[s] = name.isNotEmpty() ? name : defaultPresetName;
+    slotPresetNames[s] = name.isNotEmpty() ? name : defaultSlotName;
 
     if (processor.hasSlotBaseline (slot))
     {
@@ -169,7 +169,7 @@ void KlomparAudioProcessorEditor::updatePresetDisplay()
 
     auto name = slotPresetNames[s].trim();
     if (name.isEmpty())
-        name = defaultPresetName;
+        name = defaultSlotName;
 
     juce::String tag, shown;
     if (! splitPresetPath (name, tag, shown))

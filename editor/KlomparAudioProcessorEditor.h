@@ -4,6 +4,7 @@
 #include "editor/ButtonPressTracker.h"
 #include "editor/PresetList.h"
 #include "processor/KlomparAudioProcessor.h"
+#include "processor/SlotBlocks.h"
 #include "ui/controls/BarButton.h"
 #include "ui/controls/DaviLookAndFeel.h"
 #include "ui/controls/EmbeddedFonts.h"
@@ -269,7 +270,7 @@ private:
 
     // Mirror of the processor's slot data.
     int activeSlot = 0;
-    std::array<juce::String, 2> slotPresetNames { "Factory/Default", "Factory/Default" };
+    std::array<juce::String, 2> slotPresetNames { defaultSlotName, defaultSlotName };
     std::array<bool, 2> slotDirty {};
     std::array<std::array<float, KlomparAudioProcessor::numTrackedParameters>, 2> slotBaselines {};
     std::array<bool, 2> slotHasBaseline {};

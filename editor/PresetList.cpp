@@ -1,9 +1,9 @@
 #include "editor/PresetList.h"
 
+#include "processor/SlotBlocks.h"
+
 namespace
 {
-const juce::String defaultPresetName ("Factory/Default");
-
 // Names that differ only in letter case are two presets on Linux; the exact spelling decides
 // between them, so that every order is a total one and stepping visits both.
 bool breaksTieByCase (int comparison, const juce::String& a, const juce::String& b)
@@ -26,8 +26,8 @@ bool comparePresetListEntries (bool defaultFirst, const PresetListEntry& a, cons
 {
     if (defaultFirst)
     {
-        const auto aIsDefault = a.fullName.equalsIgnoreCase (defaultPresetName);
-        const auto bIsDefault = b.fullName.equalsIgnoreCase (defaultPresetName);
+        const auto aIsDefault = a.fullName.equalsIgnoreCase (defaultSlotName);
+        const auto bIsDefault = b.fullName.equalsIgnoreCase (defaultSlotName);
         if (aIsDefault != bIsDefault)
             return aIsDefault;
     }
