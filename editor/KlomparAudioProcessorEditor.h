@@ -97,8 +97,9 @@ public:
     void updateLayering();
 
     //==============================================================================
-    // The dialog stack: hosted dialogs, oldest first, each laid over the whole window and owned
-    // by the editor until it is removed. Message thread; calls from elsewhere are re-posted.
+    // The dialog stack (EditorDialogs.cpp): hosted dialogs, oldest first, each laid over the whole
+    // window and owned by the editor until it is removed. Message thread; calls from elsewhere
+    // are re-posted.
 
     // Takes ownership of a dialog already added as a child (OmbDialog::showModal) and lays it on top.
     void appendDialog (std::unique_ptr<juce::Component> dialog);
@@ -142,11 +143,11 @@ private:
     };
 
     //==============================================================================
-    // Layout and construction helpers.
+    // Layout and construction helpers (EditorLayout.cpp).
     void addBarButton (BarButton&, bool clickingToggles);
     void orderPanels();
 
-    // Bindings.
+    // Parameter bindings and widget callbacks (EditorBindings.cpp).
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
     std::unique_ptr<SliderAttachment> makeSliderAttachment (const juce::String& parameterId, juce::Slider&);
@@ -162,7 +163,8 @@ private:
     void installWidgetCallbacks();
     void detachWidgetCallbacks();
 
-    // Timer, polling and notifications.
+    // Timer, polling and notifications (EditorPolling.cpp), with the button flashes and the
+    // preset bar's hover lock while a popup is open.
     void cacheParameterPointers();
     void pollParameterState();
     void advanceAnimations (juce::uint32 now);
@@ -179,12 +181,12 @@ private:
     bool readSwitch (const juce::RangedAudioParameter*) const;
     int readLimiterMode() const;
 
-    // Three-way choices (the limiter mode), set inside one change gesture.
+    // Three-way choices (the limiter mode), set inside one change gesture (EditorCommands.cpp).
     static int getChoiceIndex (juce::AudioProcessorValueTreeState&, const juce::String& parameterId);
     static void setChoiceParameter (juce::AudioProcessorValueTreeState&, const juce::String& parameterId, int index);
     static int cycleChoiceParameter (juce::AudioProcessorValueTreeState&, const juce::String& parameterId);
 
-    // Commands, clicks and panels.
+    // Commands, clicks and panels (EditorCommands.cpp).
     void switchToSlot (int slot);
     void copySlotAndFlash (int source, int target);
     void flashSlotCopyFailure (int slot);
@@ -195,16 +197,16 @@ private:
     bool closeInfoPanelOnOutsideClick (const juce::MouseEvent&);
     void setGlobalMouseCloserRegistered (bool shouldBeRegistered);
 
-    // Keyboard shortcuts: the key listener maps keys to commands.
-    class InfoKeyListener;
-    static std::unique_ptr<juce::KeyListener> createKeyListener (KlomparAudioProcessorEditor&);
-
     // Closes the info panel on a click anywhere outside it, in this window or another of the
     // process; registered with the desktop only while the panel shows.
     class OmbrixGlobalMouseCloser;
     static std::unique_ptr<juce::MouseListener> createGlobalMouseCloser (KlomparAudioProcessorEditor&);
 
-    // The A/B slot menu and the process-wide state clipboard.
+    // Keyboard shortcuts (EditorShortcuts.cpp): the key listener maps keys to commands.
+    class InfoKeyListener;
+    static std::unique_ptr<juce::KeyListener> createKeyListener (KlomparAudioProcessorEditor&);
+
+    // The A/B slot menu and the process-wide state clipboard (EditorSlotMenu.cpp).
     void showStateMenu (int slot, juce::Component& button);
     bool copySlotState (int slot);
     bool pasteSlotState (int slot);
@@ -236,20 +238,20 @@ private:
     static void deletePresetConfirmed (juce::Component::SafePointer<KlomparAudioProcessorEditor>,
                                        int result, const juce::String& presetName);
 
-    // The mirror of the processor's slots and the preset display.
+    // The mirror of the processor's slots and the preset display (EditorSlots.cpp).
     void updateSlotPresetName (int slot);
     void syncSlotFromProcessor (int slot);
     bool loadSlotBaseline (int slot);
     void refreshSlot (int slot);
     void updatePresetDisplay();
 
-    // Dialogs and popups.
+    // The dialog stack's helpers and the popups' way to the message thread (EditorDialogs.cpp).
     bool isOnMessageThreadElsePost (void (KlomparAudioProcessorEditor::*popupCall)());
     bool hasOpenDialog() const;
     void restoreBypassDim();
     static void bringDialogToFront (juce::Component& dialog);
 
-    // Teardown steps.
+    // Teardown steps (EditorTeardown.cpp).
     void removeButtonListeners();
     void deleteAttachments();
     void detachSmallKnobs();
