@@ -22,6 +22,11 @@ constexpr float panelCornerRadius = 12.0f;
 constexpr float rowCornerSize = 12.0f;
 constexpr int textLeft = 10;
 constexpr int iconColumn = 20;      // the folder icon's width at the right of a folder row
+
+// Preset names sit indented below their folder's name, the current one with its check mark in
+// the indent: checked or not, every name starts at the same place.
+constexpr int presetLabelLeft = 37;
+constexpr int currentMarkerLeft = 12, currentMarkerWidth = 12;
 constexpr float noticeFontHeight = 14.0f;
 constexpr int boxRepositionDelayMs = 1;
 
@@ -464,15 +469,9 @@ void PresetCalloutContent::paintListBoxItem (int row, juce::Graphics& g, int wid
             g.setFont (makeMediumFallbackFont (17.0f));
             g.setColour (rowText);
             if (item.isCurrent)
-            {
-                const auto m = juce::jmin (textWidth, 16);
-                drawCurrentPresetMarker (g, 12.0f, 6.0f, (float) (m - 4), (float) (height - 12));
-                drawRowText (g, "  " + item.label, m + textLeft, textWidth - m, height);
-            }
-            else
-            {
-                drawRowText (g, "       " + item.label, textLeft, textWidth, height);
-            }
+                drawCurrentPresetMarker (g, (float) currentMarkerLeft, 6.0f, (float) juce::jmin (textWidth, currentMarkerWidth),
+                                         (float) (height - 12));
+            drawRowText (g, item.label, presetLabelLeft, textWidth - presetLabelLeft, height);
             break;
 
         case PresetBrowserItem::separator:
