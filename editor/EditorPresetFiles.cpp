@@ -79,7 +79,7 @@ void KlomparAudioProcessorEditor::savePresetDialogFinished (juce::Component::Saf
     // The question is about the very file the save writes (a name the library refuses gives no
     // file, and the save then reports the refusal).
     const auto target = editor->presetManager != nullptr ? editor->presetManager->getUserPresetFile (cleanName) : juce::File();
-    if (target == juce::File() || ! target.existsAsFile())
+    if (! target.existsAsFile())
     {
         editor->saveUserPreset (cleanName);
         editor->repaint();
@@ -164,7 +164,7 @@ void KlomparAudioProcessorEditor::deletePresetConfirmed (juce::Component::SafePo
     }
 
     const auto file = manager->getPresetFile (presetName);
-    const auto alreadyGone = file == juce::File() || ! file.existsAsFile();
+    const auto alreadyGone = ! file.existsAsFile();
     const auto removable = ! alreadyGone && file.isAChildOf (manager->getUserFolder())
                            && ! file.isAChildOf (manager->getFactoryFolder());
 

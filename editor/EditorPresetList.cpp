@@ -13,11 +13,6 @@ PresetListEntry makeEntry (const juce::String& fullName)
 {
     return { fullName, presetLeafOrName (fullName), isFactoryPresetName (fullName) };
 }
-
-bool existsAsNamedFile (const juce::File& file)
-{
-    return file.getFullPathName().isNotEmpty() && file.existsAsFile();
-}
 } // namespace
 
 //==============================================================================
@@ -88,7 +83,7 @@ juce::String KlomparAudioProcessorEditor::getFallbackPresetName()
             candidates.add (entry.fullName);
 
     for (const auto& name : candidates)
-        if (existsAsNamedFile (presetManager->getPresetFile (name)))
+        if (presetManager->getPresetFile (name).existsAsFile())
             return name;
 
     return defaultSlotName;
