@@ -13,6 +13,7 @@ const juce::String invalidNameTitle ("Invalid Name");
 const juce::String invalidNameMessage ("This preset name can't be used. Please choose another name.");
 const juce::String couldNotSaveMessage ("We couldn't save your preset. Please try again.");
 const juce::String deleteTitle ("Delete Preset");
+const juce::String couldNotDeleteMessage ("We couldn't delete this preset. Please try again.");
 
 struct DialogText
 {
@@ -159,7 +160,7 @@ void KlomparAudioProcessorEditor::deletePresetConfirmed (juce::Component::SafePo
     auto* manager = editor->presetManager;
     if (manager == nullptr || presetName.isEmpty())
     {
-        showNotice (*editor, deleteTitle, "We couldn't delete this preset. Please try again.");
+        showNotice (*editor, deleteTitle, couldNotDeleteMessage);
         return;
     }
 
@@ -170,7 +171,7 @@ void KlomparAudioProcessorEditor::deletePresetConfirmed (juce::Component::SafePo
 
     if (! alreadyGone && (! removable || ! file.deleteFile()))
     {
-        showNotice (*editor, deleteTitle, "We couldn't delete this preset. Please try again.");
+        showNotice (*editor, deleteTitle, couldNotDeleteMessage);
         return;
     }
 
