@@ -376,23 +376,11 @@ TEST_F (EditorDialogs, DeletingTheEditorOnAnotherThreadClosesThePresetBrowser)
 // beneath it (the window stays as dark as under one dialog).
 TEST_F (EditorDialogs, WritesReviewPictures)
 {
-    const auto folder = juce::File (KLOMPAR_TEST_OUTPUT_DIR);
-    ASSERT_TRUE (folder.createDirectory());
-
-    const auto write = [&] (const char* fileName)
-    {
-        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-        const auto file = folder.getChildFile (fileName);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
-    };
-
     OmbDialog::showConfirmDialog (*editor, "Delete preset",
                                   "Delete the user preset \"Warm Bus Glue\"? This cannot be undone.", "delete",
                                   "cancel", {});
     finishTransitions();
-    EXPECT_TRUE (write ("dialog-confirm.png"));
+    EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "dialog-confirm.png"));
     editor->removeDialog (editor->getTopDialog());
 
     // Saving under a taken name asks whether to overwrite, from the name prompt's answer.
@@ -407,12 +395,12 @@ TEST_F (EditorDialogs, WritesReviewPictures)
     for (auto c : juce::String ("Warm Bus Glue"))
         pressKey (juce::KeyPress (c, {}, c));
     finishTransitions();
-    EXPECT_TRUE (write ("dialog-preset-name.png"));
+    EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "dialog-preset-name.png"));
 
     pressKey (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_EQ (editor->getDialogCount(), 2);
     advance (125);
-    EXPECT_TRUE (write ("dialog-stacked.png"));
+    EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "dialog-stacked.png"));
     finishTransitions();
     EXPECT_EQ (editor->getDialogCount(), 1);
 }

@@ -133,24 +133,12 @@ TEST_F (EditorLayout, OpensOnTheProcessorsActiveSlot)
 // review folder, for a person to compare with the printed artwork.
 TEST_F (EditorLayout, WritesReviewPictures)
 {
-    const auto folder = juce::File (KLOMPAR_TEST_OUTPUT_DIR);
-    ASSERT_TRUE (folder.createDirectory());
-
-    const auto write = [&] (const char* fileName)
-    {
-        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-        const auto file = folder.getChildFile (fileName);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
-    };
-
-    EXPECT_TRUE (write ("editor-default.png"));
+    EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "editor-default.png"));
 
     click (centreOf (access->logoHitArea()));
     click (centreOf (access->plusButton()));
     access->finishPanelFades();
     tick (30); // the button flash fades out
-    EXPECT_TRUE (write ("editor-panels-open.png"));
+    EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "editor-panels-open.png"));
 }
 } // namespace

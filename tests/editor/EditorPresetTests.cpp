@@ -771,18 +771,7 @@ TEST_F (PresetEditor, TheOtherSlotKeepsItsNameAfterADelete)
 
 namespace
 {
-bool writeReviewPicture (juce::Component& editor, const char* fileName)
-{
-    const auto folder = juce::File (KLOMPAR_TEST_OUTPUT_DIR);
-    if (! folder.createDirectory())
-        return false;
-
-    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-    const auto file = folder.getChildFile (fileName);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
-}
+using editor_tests::writeReviewPicture;
 
 TEST_F (PresetEditor, WritesReviewPictureOfTheBrowser)
 {

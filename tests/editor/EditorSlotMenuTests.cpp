@@ -428,21 +428,9 @@ TEST_F (EditorSlotMenu, MirroredBaselineOfASlotWithoutOneComesFromItsStoredValue
 // disabled), and with the info panel open.
 TEST_F (EditorSlotMenu, WritesReviewPictures)
 {
-    const auto folder = juce::File (KLOMPAR_TEST_OUTPUT_DIR);
-    ASSERT_TRUE (folder.createDirectory());
-
-    const auto write = [&] (const char* fileName)
-    {
-        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-        const auto file = folder.getChildFile (fileName);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
-    };
-
     ASSERT_NE (window.openMenu (1), nullptr);
     tick (40);
-    EXPECT_TRUE (write ("editor-slot-menu.png"));
+    EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "editor-slot-menu.png"));
 
     window.send ({ 490, 500 }, juce::ModifierKeys::leftButtonModifier);
     window.send ({ 490, 500 }, 0);
@@ -451,6 +439,6 @@ TEST_F (EditorSlotMenu, WritesReviewPictures)
     window.click (access->logoHitArea());
     access->finishPanelFades();
     tick (40);
-    EXPECT_TRUE (write ("editor-info-panel.png"));
+    EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "editor-info-panel.png"));
 }
 } // namespace

@@ -106,6 +106,21 @@ inline void letDelayedCallsRunOut()
     testing_support::runMessageLoopFor (longestDelayedCallMs + margin);
 }
 
+// Writes a snapshot of the editor, children and popups included, as a PNG into the build's
+// review folder, for a person to look at; false when the folder or the file cannot be written.
+inline bool writeReviewPicture (juce::Component& editor, const char* fileName)
+{
+    const auto folder = juce::File (KLOMPAR_TEST_OUTPUT_DIR);
+    if (! folder.createDirectory())
+        return false;
+
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    const auto file = folder.getChildFile (fileName);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
 // A real processor prepared at 48 kHz with its editor shown in a window on the (virtual)
 // desktop, so clicks travel the framework's whole mouse path. The animation clock is synthetic:
 // tick() advances it by one timer period and runs the editor's timer step once.
