@@ -11,7 +11,7 @@ float lineWidth (const juce::GlyphArrangement& glyphs)
 } // namespace
 
 juce::GlyphArrangement layOutFittedLine (const juce::String& text, const juce::Font& font, float maxWidth,
-                                   float minimumHorizontalScale)
+                                         float minimumHorizontalScale)
 {
     const auto minimumScale = juce::jlimit (0.01f, 1.0f, minimumHorizontalScale);
 
@@ -38,7 +38,7 @@ juce::GlyphArrangement layOutFittedLine (const juce::String& text, const juce::F
 }
 
 void drawFittedLine (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
-               juce::Justification justification, float minimumHorizontalScale)
+                     juce::Justification justification, float minimumHorizontalScale)
 {
     if (text.isEmpty())
         return;

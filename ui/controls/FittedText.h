@@ -15,9 +15,9 @@ inline constexpr float defaultMinimumTextSquash = 0.8f;
 
 // The glyphs of the line, starting at x = 0 on the baseline y = 0, at most maxWidth wide.
 juce::GlyphArrangement layOutFittedLine (const juce::String& text, const juce::Font& font, float maxWidth,
-                                   float minimumHorizontalScale = defaultMinimumTextSquash);
+                                         float minimumHorizontalScale = defaultMinimumTextSquash);
 
 // Draws the fitted line in the area with the justification, in the graphics context's colour.
 void drawFittedLine (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
-               juce::Justification justification, float minimumHorizontalScale = defaultMinimumTextSquash);
+                     juce::Justification justification, float minimumHorizontalScale = defaultMinimumTextSquash);
 } // namespace Ombrix::ui

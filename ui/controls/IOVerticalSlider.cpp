@@ -120,9 +120,9 @@ void IOVerticalSlider::paint (juce::Graphics& g)
     const auto labelArea = juce::jmin (getHeight(), labelAreaHeight);
     g.setColour (juce::Colours::white.withAlpha (juce::jlimit (0.0f, 1.0f, textAlpha)));
     Ombrix::ui::drawFittedLine (g, getDisplayedText(), makeMediumFont (18.0f),
-                          { (width - textBoxSize) / 2, (labelArea - textBoxSize) / 2 - thumbHeight + geometry.usable,
-                            textBoxSize, textBoxSize },
-                          juce::Justification::centred);
+                                { (width - textBoxSize) / 2, (labelArea - textBoxSize) / 2 - thumbHeight + geometry.usable,
+                                  textBoxSize, textBoxSize },
+                                juce::Justification::centred);
 }
 
 bool IOVerticalSlider::hitTest (int x, int y)

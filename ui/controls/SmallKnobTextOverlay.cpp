@@ -121,6 +121,6 @@ void SmallKnobTextOverlay::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colours::white.withAlpha (valueOpacity));
         Ombrix::ui::drawFittedLine (g, valueText.isNotEmpty() ? valueText : getValueText(), font, bounds,
-                              juce::Justification::centred);
+                                    juce::Justification::centred);
     }
 }
