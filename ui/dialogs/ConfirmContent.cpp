@@ -121,16 +121,14 @@ void showConfirmDialog (KlomparAudioProcessorEditor& editor, const juce::String&
             onResult (result);
     };
 
-    auto configure = [] (OmbModalContent* content, juce::Component* host, CloseCallback close)
+    auto configure = [] (OmbModalContent* content, juce::Component*, CloseCallback close)
     {
         auto* confirm = dynamic_cast<ConfirmContent*> (content);
-        if (confirm == nullptr || host == nullptr)
+        if (confirm == nullptr)
             return;
 
         confirm->confirmButton.onClick = [close] { close (1); };
         confirm->cancelButton.onClick = [close] { close (0); };
-        if (&host->getLookAndFeel() != &confirm->getDialogLookAndFeel())
-            host->setLookAndFeel (&confirm->getDialogLookAndFeel());
     };
 
     showModal (&editor, std::make_unique<ConfirmContent> (title, message, confirmText, cancelText),

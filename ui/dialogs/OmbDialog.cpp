@@ -94,6 +94,9 @@ void showModal (KlomparAudioProcessorEditor* editor, std::unique_ptr<OmbModalCon
 
     shown.startOpen();
 
+    // The host, the content and all its children draw with the content's look-and-feel.
+    shown.setLookAndFeel (&contentPointer->getDialogLookAndFeel());
+
     if (configure)
         configure (contentPointer, &shown, closeCallback);
 }

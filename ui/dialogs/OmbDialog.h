@@ -27,8 +27,8 @@ using ResultCallback = std::function<void (OmbModalContent*, int result)>;
 // it before they build anything.
 bool isShowingPossible (const KlomparAudioProcessorEditor* editor);
 
-// Shows content as a dialog of editor. configure runs once, at the end, to wire the content's
-// buttons to the close callback; onResult runs at most once, on the message thread, while the
+// Shows content as a dialog of editor, the host drawing with the content's look-and-feel.
+// configure runs once, at the end, to wire the content's buttons to the close callback; onResult runs at most once, on the message thread, while the
 // content is still shown, and never after the editor or the dialog is gone.
 // Off the message thread, or without an editor or content, nothing is shown and neither
 // callable is ever called.

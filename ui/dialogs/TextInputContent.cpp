@@ -124,16 +124,14 @@ void showPresetNameDialog (KlomparAudioProcessorEditor& editor, const juce::Stri
         onResult (result, nameContent != nullptr ? nameContent->textEditor.getText() : juce::String());
     };
 
-    auto configure = [] (OmbModalContent* content, juce::Component* host, CloseCallback close)
+    auto configure = [] (OmbModalContent* content, juce::Component*, CloseCallback close)
     {
         auto* nameContent = dynamic_cast<PresetNameContent*> (content);
-        if (nameContent == nullptr || host == nullptr)
+        if (nameContent == nullptr)
             return;
 
         nameContent->confirmButton.onClick = [close] { close (1); };
         nameContent->cancelButton.onClick = [close] { close (0); };
-        if (&host->getLookAndFeel() != &nameContent->getDialogLookAndFeel())
-            host->setLookAndFeel (&nameContent->getDialogLookAndFeel());
 
         // In a hidden window the field gets the focus from the dialog once it shows.
         auto& field = nameContent->textEditor;
