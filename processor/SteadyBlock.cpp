@@ -303,10 +303,10 @@ void KlomparAudioProcessor::processSteadySamples (float* const* channels, int nu
             const auto newer = i >= tap.whole ? wet[i - tap.whole] : ring[(start - i + tap.whole) & mask];
             out[i] = mixSample (newer, ring[(start - i + tap.whole + 1) & mask], input[i], nonFiniteWet);
         }
+        // Indexed from wet itself: wet - whole would point before the array.
         auto nonFinite = 0;
-        const auto* newer = wet - tap.whole;
         for (int i = fromRing; i < n; ++i)
-            out[i] = mixSample (newer[i], newer[i - 1], input[i], nonFinite);
+            out[i] = mixSample (wet[i - tap.whole], wet[i - tap.whole - 1], input[i], nonFinite);
         nonFiniteWet |= nonFinite;
 
         for (int i = std::max (0, n - phaseDelay.getSize()); i < n; ++i)
