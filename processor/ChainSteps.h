@@ -39,6 +39,33 @@ inline void copyCoefficients (dsp::StereoStateVariableFilter& to, const dsp::Ste
     to.R2 = from.R2;
 }
 
+inline void setCoefficients (dsp::StereoStateVariableFilter& filter, float g, float h) noexcept
+{
+    filter.g = g;
+    filter.h = h;
+}
+
+// Hands a working copy's state back, but not its coefficients: where cut-offs move, the
+// filter's own are the latest, the copy's those of the last sample it processed.
+inline void copyState (dsp::StereoStateVariableFilter& to, const dsp::StereoStateVariableFilter& from) noexcept
+{
+    std::copy (std::begin (from.s1), std::end (from.s1), std::begin (to.s1));
+    std::copy (std::begin (from.s2), std::end (from.s2), std::begin (to.s2));
+}
+
+// One ramp's values across a block: a constant while it rests, its rendered track while it moves.
+struct SteadyValue
+{
+    float value;
+    float operator[] (int) const noexcept { return value; }
+};
+
+struct RampTrack
+{
+    const float* values;
+    float operator[] (int i) const noexcept { return values[i]; }
+};
+
 // The wet path's delay split into its whole and fractional parts.
 struct DelayTap
 {
@@ -158,14 +185,22 @@ struct BiquadLanes
     }
 };
 
+// The coefficients of a state-variable filter, broadcast to every lane.
+struct StateVariableCoefficients
+{
+    __m128 g, gPlusR2, h;
+
+    StateVariableCoefficients (float gain, float r2, float normaliser) noexcept
+        : g (_mm_set1_ps (gain)), gPlusR2 (_mm_set1_ps (gain + r2)), h (_mm_set1_ps (normaliser)) {}
+};
+
 struct StateVariableLanes
 {
-    __m128 g, gPlusR2, h, s1, s2;
+    __m128 s1, s2;
     bool highPass;
 
     explicit StateVariableLanes (const dsp::StereoStateVariableFilter& f) noexcept
-        : g (_mm_set1_ps (f.g)), gPlusR2 (_mm_set1_ps (f.g + f.R2)), h (_mm_set1_ps (f.h)),
-          s1 (Lanes::pair (f.s1[0], f.s1[1])), s2 (Lanes::pair (f.s2[0], f.s2[1])), highPass (f.highPass) {}
+        : s1 (Lanes::pair (f.s1[0], f.s1[1])), s2 (Lanes::pair (f.s2[0], f.s2[1])), highPass (f.highPass) {}
 
     void storeState (dsp::StereoStateVariableFilter& f) const noexcept
     {
@@ -173,24 +208,26 @@ struct StateVariableLanes
         f.s2[0] = Lanes::lane (s2, 0), f.s2[1] = Lanes::lane (s2, 1);
     }
 
-    __m128 process (__m128 x) noexcept
+    __m128 process (__m128 x, const StateVariableCoefficients& c) noexcept
     {
-        const auto yHP = _mm_mul_ps (h, _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (s1, gPlusR2)), s2));
-        const auto yBP = _mm_add_ps (_mm_mul_ps (yHP, g), s1);
-        s1 = _mm_add_ps (_mm_mul_ps (yHP, g), yBP);
-        const auto yLP = _mm_add_ps (_mm_mul_ps (yBP, g), s2);
-        s2 = _mm_add_ps (_mm_mul_ps (yBP, g), yLP);
+        const auto yHP = _mm_mul_ps (c.h, _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (s1, c.gPlusR2)), s2));
+        const auto yBP = _mm_add_ps (_mm_mul_ps (yHP, c.g), s1);
+        s1 = _mm_add_ps (_mm_mul_ps (yHP, c.g), yBP);
+        const auto yLP = _mm_add_ps (_mm_mul_ps (yBP, c.g), s2);
+        s2 = _mm_add_ps (_mm_mul_ps (yBP, c.g), yLP);
         return highPass ? yHP : yLP;
     }
 };
 
 // The user filter stage of userFilters() on both lanes.
-inline __m128 userFilterLanes (StateVariableLanes& highPass, StateVariableLanes& lowPass, __m128 w,
+inline __m128 userFilterLanes (StateVariableLanes& highPass, StateVariableLanes& lowPass,
+                               const StateVariableCoefficients& highPassCoefficients,
+                               const StateVariableCoefficients& lowPassCoefficients, __m128 w,
                                __m128 highPassOn, __m128 lowPassOn, __m128 stageWeight) noexcept
 {
-    const auto a = highPass.process (w);
+    const auto a = highPass.process (w, highPassCoefficients);
     const auto b = _mm_add_ps (w, _mm_mul_ps (_mm_sub_ps (a, w), highPassOn));
-    const auto c = lowPass.process (b);
+    const auto c = lowPass.process (b, lowPassCoefficients);
     const auto d = _mm_add_ps (b, _mm_mul_ps (_mm_sub_ps (c, b), lowPassOn));
     return _mm_add_ps (w, _mm_mul_ps (_mm_sub_ps (d, w), stageWeight));
 }
@@ -202,6 +239,19 @@ struct KlomparAudioProcessor::BlockSettings
     dsp::CompressorDesign compressor;
     dsp::LimiterShape limiter;
     bool limiterActive;
+};
+
+// What the block passes read per sample: the ramps' values and the user filters' coefficients
+// (g and h of the high and low pass; pre and post filters share them).
+template <class Value>
+struct KlomparAudioProcessor::BlockValues
+{
+    static constexpr bool moving = std::is_same_v<Value, chain::RampTrack>;
+
+    Value inputGain, outputGain, mix, wetEnable, placement, polarity, delay, pedalOutput;
+    Value highPassOn, lowPassOn, limiterOn, limiterRelease;
+    Value dualMono; // limited to 0..1, and 1 in mono
+    Value highPassG, highPassH, lowPassG, lowPassH;
 };
 
 struct KlomparAudioProcessor::BlockMeasures

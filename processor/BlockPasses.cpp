@@ -56,6 +56,13 @@ const bool wideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") 
         samples[i] = dsp::tanhFloat (saturationDrive * samples[i]);
 }
 
+// Saturation only where the effect is on (a bypass fading in or out within the block).
+[[gnu::always_inline]] inline void saturateWhereLoop (float* samples, const float* wetEnable, int n)
+{
+    for (int i = 0; i < n; ++i)
+        samples[i] = dsp::selectFloat (wetEnable[i] > audibleWeight, dsp::tanhFloat (saturationDrive * samples[i]), samples[i]);
+}
+
 KLOMPAR_DEFINE_WIDE_PASS (stereoDetectorTargets,
                           (const float* left, const float* right, float* targetLeft, float* targetRight, float* targetLinked,
                            int begin, int end, const dsp::CompressorDesign design),
@@ -64,29 +71,32 @@ KLOMPAR_DEFINE_WIDE_PASS (monoDetectorTargets,
                           (const float* samples, float* targets, int begin, int end, const dsp::CompressorDesign design),
                           (samples, targets, begin, end, design))
 KLOMPAR_DEFINE_WIDE_PASS (saturate, (float* samples, int n), (samples, n))
+KLOMPAR_DEFINE_WIDE_PASS (saturateWhere, (float* samples, const float* wetEnable, int n), (samples, wetEnable, n))
 } // namespace
 
-// Steady block: every ramp value is a constant, so the chain runs as a series of passes over the
-// block instead of sample by sample: the long but independent computations of many samples
-// (detector targets, saturation, the mix) vectorise, the recursive ones (filters, gain states)
-// run left and right side by side and, where two of them can, in the same loop; a stage that is
-// off is skipped as a whole. Per sample the arithmetic and its order are those
-// of the ramping loop (RampingBlock.cpp), so both give the same samples.
-template <bool stereo>
-void KlomparAudioProcessor::processSteadySamples (float* const* channels, int numSamples,
-                                                  const BlockSettings& settings, BlockMeasures& measures)
+// The block runs as a series of passes over its samples instead of sample by sample: the long
+// but independent computations of many samples (detector targets, saturation, the mix)
+// vectorise, the recursive ones (filters, gain states) run left and right side by side and,
+// where two of them can, in the same loop; a stage that is off is skipped. The ramps' values
+// come from `v`: constants in a steady block, tracks rendered ahead (RampTracks.cpp) where ramps
+// move. Per sample the arithmetic and its order are those of the sample-by-sample loop
+// (SampleBySampleBlock.cpp), so both give the same samples.
+template <bool stereo, class Values>
+void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numSamples, const BlockSettings& settings,
+                                                const Values& v, BlockMeasures& measures)
 {
+    constexpr bool moving = Values::moving;
     constexpr int numChannels = stereo ? 2 : 1;
-    const auto r = currentRampValues (inputGainRamp, outputGainRamp, mixRamp, wetEnableRamp, placementRamp, polarityRamp,
-                                      delayRamp, pedalOutputRamp, highPassHzRamp, lowPassHzRamp, highPassOnRamp,
-                                      lowPassOnRamp, limiterOnRamp, limiterReleaseRamp, dualMonoRamp);
     const auto n = numSamples;
     float* dry[2] = { blockScratch[dryLeft].data(), blockScratch[dryRight].data() };
     float* w[2] = { blockScratch[wetLeft].data(), blockScratch[wetRight].data() };
 
     const auto design = settings.compressor;
-    const auto preWeight = 1.0f - r.placement;
-    const auto preActive = preWeight > audibleWeight;
+    const auto isPreActive = [&v] (int i) { return 1.0f - v.placement[i] > audibleWeight; };
+    const auto isPostActive = [&v] (int i) { return v.placement[i] > audibleWeight; };
+    // Whether a stage can be skipped as a whole: known at once in a steady block.
+    const auto preMayRun = moving || isPreActive (0);
+    const auto postMayRun = moving || isPostActive (0);
     auto preHp = preHighPass, preLp = preLowPass;
     auto inputHp = pedalInputHighPass, pedalHp = pedalHighPass, pedalLp = pedalLowPass;
     dsp::DetectorGains gains { compressorGainL, compressorGainR, compressorGainLinked };
@@ -105,6 +115,10 @@ void KlomparAudioProcessor::processSteadySamples (float* const* channels, int nu
     };
 
 #if KLOMPAR_STEREO_LANES
+    const auto highPassR2 = preHighPass.R2, lowPassR2 = preLowPass.R2;
+    const auto highPassCoefficients = [&] (int i) { return StateVariableCoefficients (v.highPassG[i], highPassR2, v.highPassH[i]); };
+    const auto lowPassCoefficients = [&] (int i) { return StateVariableCoefficients (v.lowPassG[i], lowPassR2, v.lowPassH[i]); };
+
     if constexpr (stereo)
     {
         // Two recursive stages, left and right in the lanes of one register each:
@@ -118,31 +132,27 @@ void KlomparAudioProcessor::processSteadySamples (float* const* channels, int nu
         // side by side.
         StateVariableLanes preHighPassLanes (preHp), preLowPassLanes (preLp);
         BiquadLanes inputHighPassLanes (inputHp), pedalHighPassLanes (pedalHp), pedalLowPassLanes (pedalLp);
-        const auto gain = _mm_set1_ps (r.inputGain);
-        const auto highPassOn = _mm_set1_ps (r.highPassOn), lowPassOn = _mm_set1_ps (r.lowPassOn);
-        const auto weight = _mm_set1_ps (preWeight);
         const auto zero = _mm_setzero_ps(), largest = _mm_set1_ps (std::numeric_limits<float>::max());
         const auto magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
         auto peaks = zero;
 
-        const auto m = juce::jlimit (0.0f, 1.0f, r.dualMono);
         auto g = _mm_setr_ps (gains.left, gains.right, gains.linked, 1.0f);
         const auto attack = _mm_set1_ps (design.attack), release = _mm_set1_ps (design.release);
         const auto one = _mm_set1_ps (1.0f), makeup = _mm_set1_ps (design.makeup);
-        const auto dual = _mm_set1_ps (m), linked = _mm_set1_ps (1.0f - m);
-        const auto pedalOutput = _mm_set1_ps (r.pedalOutput);
 
         const auto frontStep = [&] (int i)
         {
             const auto in = Lanes::load (channels[0], channels[1], i);
             const auto x = _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (in, in), zero), in); // non-finite -> 0
             Lanes::store (x, dry[0], dry[1], i);
-            auto v = _mm_mul_ps (x, gain);
-            const auto magnitude = _mm_and_ps (v, magnitudeMask);
+            auto u = _mm_mul_ps (x, _mm_set1_ps (v.inputGain[i]));
+            const auto magnitude = _mm_and_ps (u, magnitudeMask);
             peaks = _mm_max_ps (peaks, _mm_and_ps (_mm_cmple_ps (magnitude, largest), magnitude));
-            if (preActive)
-                v = userFilterLanes (preHighPassLanes, preLowPassLanes, v, highPassOn, lowPassOn, weight);
-            Lanes::store (inputHighPassLanes.process (v), w[0], w[1], i);
+            if (preMayRun && isPreActive (i))
+                u = userFilterLanes (preHighPassLanes, preLowPassLanes, highPassCoefficients (i), lowPassCoefficients (i), u,
+                                     _mm_set1_ps (v.highPassOn[i]), _mm_set1_ps (v.lowPassOn[i]),
+                                     _mm_set1_ps (1.0f - v.placement[i]));
+            Lanes::store (inputHighPassLanes.process (u), w[0], w[1], i);
         };
         const auto pedalStep = [&] (int i)
         {
@@ -150,11 +160,14 @@ void KlomparAudioProcessor::processSteadySamples (float* const* channels, int nu
             const auto c = Lanes::select (_mm_cmpgt_ps (g, t), attack, release);
             g = _mm_add_ps (_mm_mul_ps (c, g), _mm_mul_ps (_mm_sub_ps (one, c), t));
 
+            const auto m = v.dualMono[i];
             const auto madeUp = _mm_mul_ps (makeup, Lanes::load (w[0], w[1], i));
             const auto gLinked = _mm_shuffle_ps (g, g, _MM_SHUFFLE (2, 2, 2, 2));
-            const auto blended = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (madeUp, dual), g),
-                                             _mm_mul_ps (_mm_mul_ps (madeUp, linked), gLinked));
-            Lanes::store (_mm_mul_ps (pedalLowPassLanes.process (pedalHighPassLanes.process (blended)), pedalOutput), w[0], w[1], i);
+            const auto blended = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (m)), g),
+                                             _mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (1.0f - m)), gLinked));
+            Lanes::store (_mm_mul_ps (pedalLowPassLanes.process (pedalHighPassLanes.process (blended)),
+                                      _mm_set1_ps (v.pedalOutput[i])),
+                          w[0], w[1], i);
         };
 
         constexpr int chunk = 64;
@@ -194,16 +207,22 @@ void KlomparAudioProcessor::processSteadySamples (float* const* channels, int nu
         auto peak = measures.inputPeak;
         for (int i = 0; i < n; ++i)
         {
+            const auto preActive = preMayRun && isPreActive (i);
+            if (moving && preActive)
+            {
+                setCoefficients (preHp, v.highPassG[i], v.highPassH[i]);
+                setCoefficients (preLp, v.lowPassG[i], v.lowPassH[i]);
+            }
             for (int ch = 0; ch < numChannels; ++ch)
             {
                 const auto in = channels[ch][i];
                 const auto x = std::isfinite (in) ? in : 0.0f;
                 dry[ch][i] = x;
-                auto v = x * r.inputGain;
-                peak = std::max (peak, finiteMagnitude (v));
+                auto u = x * v.inputGain[i];
+                peak = std::max (peak, finiteMagnitude (u));
                 if (preActive)
-                    v = userFilters (preHp, preLp, ch, v, r.highPassOn, r.lowPassOn, preWeight);
-                w[ch][i] = inputHp.process (ch, v);
+                    u = userFilters (preHp, preLp, ch, u, v.highPassOn[i], v.lowPassOn[i], 1.0f - v.placement[i]);
+                w[ch][i] = inputHp.process (ch, u);
             }
         }
         measures.inputPeak = peak;
@@ -213,9 +232,9 @@ void KlomparAudioProcessor::processSteadySamples (float* const* channels, int nu
         computeTargets (0, n);
         if constexpr (stereo)
         {
-            const auto m = juce::jlimit (0.0f, 1.0f, r.dualMono);
             for (int i = 0; i < n; ++i)
             {
+                const auto m = v.dualMono[i];
                 gains.left = dsp::smoothCompressorGain (gains.left, targetL[i], design);
                 gains.right = dsp::smoothCompressorGain (gains.right, targetR[i], design);
                 gains.linked = dsp::smoothCompressorGain (gains.linked, targetLk[i], design);
@@ -223,8 +242,8 @@ void KlomparAudioProcessor::processSteadySamples (float* const* channels, int nu
                 const auto madeUpRight = design.makeup * w[1][i];
                 const auto left = madeUpLeft * m * gains.left + madeUpLeft * (1.0f - m) * gains.linked;
                 const auto right = madeUpRight * m * gains.right + madeUpRight * (1.0f - m) * gains.linked;
-                w[0][i] = pedalLp.process (0, pedalHp.process (0, left)) * r.pedalOutput;
-                w[1][i] = pedalLp.process (1, pedalHp.process (1, right)) * r.pedalOutput;
+                w[0][i] = pedalLp.process (0, pedalHp.process (0, left)) * v.pedalOutput[i];
+                w[1][i] = pedalLp.process (1, pedalHp.process (1, right)) * v.pedalOutput[i];
             }
         }
         else
@@ -233,55 +252,84 @@ void KlomparAudioProcessor::processSteadySamples (float* const* channels, int nu
             {
                 gains.left = dsp::smoothCompressorGain (gains.left, targetL[i], design);
                 const auto left = w[0][i] * gains.left * design.makeup;
-                w[0][i] = pedalLp.process (0, pedalHp.process (0, left)) * r.pedalOutput;
+                w[0][i] = pedalLp.process (0, pedalHp.process (0, left)) * v.pedalOutput[i];
             }
         }
     }
 
-    preHighPass = preHp, preLowPass = preLp;
+    copyState (preHighPass, preHp);
+    copyState (preLowPass, preLp);
     pedalInputHighPass = inputHp, pedalHighPass = pedalHp, pedalLowPass = pedalLp;
     compressorGainL = gains.left, compressorGainR = gains.right, compressorGainLinked = gains.linked;
 
-    if (r.wetEnable > audibleWeight)
-        for (int ch = 0; ch < numChannels; ++ch)
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        if constexpr (moving)
+            saturateWhere (w[ch], v.wetEnable.values, n);
+        else if (v.wetEnable.value > audibleWeight)
             saturate (w[ch], n);
+    }
 
-    if (r.placement > audibleWeight)
+    if (postMayRun)
     {
         auto postHp = postHighPass, postLp = postLowPass;
-        for (int i = 0; i < n; ++i)
-            for (int ch = 0; ch < numChannels; ++ch)
-                w[ch][i] = userFilters (postHp, postLp, ch, w[ch][i], r.highPassOn, r.lowPassOn, r.placement);
-        postHighPass = postHp, postLowPass = postLp;
+#if KLOMPAR_STEREO_LANES
+        if constexpr (stereo)
+        {
+            StateVariableLanes postHighPassLanes (postHp), postLowPassLanes (postLp);
+            for (int i = 0; i < n; ++i)
+                if (isPostActive (i))
+                    Lanes::store (userFilterLanes (postHighPassLanes, postLowPassLanes, highPassCoefficients (i),
+                                                   lowPassCoefficients (i), Lanes::load (w[0], w[1], i),
+                                                   _mm_set1_ps (v.highPassOn[i]), _mm_set1_ps (v.lowPassOn[i]),
+                                                   _mm_set1_ps (v.placement[i])),
+                                  w[0], w[1], i);
+            postHighPassLanes.storeState (postHp);
+            postLowPassLanes.storeState (postLp);
+        }
+        else
+#endif
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                if (! isPostActive (i))
+                    continue;
+                if constexpr (moving)
+                {
+                    setCoefficients (postHp, v.highPassG[i], v.highPassH[i]);
+                    setCoefficients (postLp, v.lowPassG[i], v.lowPassH[i]);
+                }
+                for (int ch = 0; ch < numChannels; ++ch)
+                    w[ch][i] = userFilters (postHp, postLp, ch, w[ch][i], v.highPassOn[i], v.lowPassOn[i], v.placement[i]);
+            }
+        }
+        copyState (postHighPass, postHp);
+        copyState (postLowPass, postLp);
     }
 
     for (int ch = 0; ch < numChannels; ++ch)
         for (int i = 0; i < n; ++i)
-            w[ch][i] *= r.outputGain;
+            w[ch][i] *= v.outputGain[i];
 
     if (settings.limiterActive)
     {
         dsp::DetectorGains limiter { limiterGainL, limiterGainR, limiterGainLinked };
-        const auto m = stereo ? juce::jlimit (0.0f, 1.0f, r.dualMono) : 1.0f;
         for (int i = 0; i < n; ++i)
         {
             if constexpr (stereo)
-                dsp::limitStereo (w[0][i], w[1][i], r.limiterRelease, m, r.limiterOn, limiter, settings.limiter);
+                dsp::limitStereo (w[0][i], w[1][i], v.limiterRelease[i], v.dualMono[i], v.limiterOn[i], limiter, settings.limiter);
             else
-                dsp::limitMono (w[0][i], r.limiterRelease, r.limiterOn, limiter, settings.limiter);
+                dsp::limitMono (w[0][i], v.limiterRelease[i], v.limiterOn[i], limiter, settings.limiter);
         }
         limiterGainL = limiter.left, limiterGainR = limiter.right, limiterGainLinked = limiter.linked;
     }
 
     // Phase delay, polarity, and the mix against the dry input that also carries the bypass.
-    // Sample i's delay taps are the wet samples i - whole and i - whole - 1: from the ring for
-    // the first whole + 1 samples (the previous blocks), from this block after that, so the bulk
-    // of the loop reads plain arrays and vectorises. The block then enters the ring.
-    const auto tap = DelayTap::of (r.delay, maxDelaySamples);
-    const auto wetAmount = r.mix * r.wetEnable;
+    // Sample i's delay taps are the wet samples i - whole and i - whole - 1: from the ring where
+    // they lie in the previous blocks, from this block's wet samples after that. The block then
+    // enters the ring.
     const auto mask = phaseDelay.getMask();
     const auto start = phaseDelay.getPosition();
-    const auto fromRing = std::min (n, tap.whole + 1);
     auto nonFiniteWet = 0;
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -289,25 +337,45 @@ void KlomparAudioProcessor::processSteadySamples (float* const* channels, int nu
         auto* out = channels[ch];
         const auto* wet = w[ch];
         const auto* input = dry[ch];
-        const auto polarity = r.polarity, fraction = tap.fraction;
-        const auto mixSample = [=] (float newer, float older, float x, int& nonFinite) noexcept
+        const auto mixSample = [] (float newer, float older, float x, float fraction, float polarity, float wetAmount,
+                                   int& nonFinite) noexcept
         {
             const auto delayed = (newer + fraction * (older - newer)) * polarity;
             const auto mixed = x + wetAmount * (delayed - x);
             nonFinite |= isFiniteValue (delayed) ? 0 : 1;
             return dsp::selectFloat (isFiniteValue (mixed), mixed, x);
         };
-
-        for (int i = 0; i < fromRing; ++i)
+        // The wet sample k of this block (k >= 0) or of the previous ones (k < 0).
+        const auto history = [=] (int k) noexcept
         {
-            const auto newer = i >= tap.whole ? wet[i - tap.whole] : ring[(start - i + tap.whole) & mask];
-            out[i] = mixSample (newer, ring[(start - i + tap.whole + 1) & mask], input[i], nonFiniteWet);
+            return dsp::selectFloat (k >= 0, wet[std::max (k, 0)], ring[(start - k) & mask]);
+        };
+
+        if constexpr (moving)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const auto tap = DelayTap::of (v.delay[i], maxDelaySamples);
+                const auto k = i - tap.whole;
+                out[i] = mixSample (history (k), history (k - 1), input[i], tap.fraction, v.polarity[i],
+                                    v.mix[i] * v.wetEnable[i], nonFiniteWet);
+            }
         }
-        // Indexed from wet itself: wet - whole would point before the array.
-        auto nonFinite = 0;
-        for (int i = fromRing; i < n; ++i)
-            out[i] = mixSample (wet[i - tap.whole], wet[i - tap.whole - 1], input[i], nonFinite);
-        nonFiniteWet |= nonFinite;
+        else
+        {
+            // The bulk of the block reads plain arrays, which vectorises.
+            const auto tap = DelayTap::of (v.delay.value, maxDelaySamples);
+            const auto fromRing = std::min (n, tap.whole + 1);
+            const auto polarity = v.polarity.value, fraction = tap.fraction, wetAmount = v.mix.value * v.wetEnable.value;
+            for (int i = 0; i < fromRing; ++i)
+                out[i] = mixSample (history (i - tap.whole), history (i - tap.whole - 1), input[i], fraction, polarity,
+                                    wetAmount, nonFiniteWet);
+            auto nonFinite = 0;
+            for (int i = fromRing; i < n; ++i)
+                out[i] = mixSample (wet[i - tap.whole], wet[i - tap.whole - 1], input[i], fraction, polarity, wetAmount,
+                                    nonFinite);
+            nonFiniteWet |= nonFinite;
+        }
 
         for (int i = std::max (0, n - phaseDelay.getSize()); i < n; ++i)
             ring[(start - i) & mask] = wet[i];
@@ -317,5 +385,11 @@ void KlomparAudioProcessor::processSteadySamples (float* const* channels, int nu
     measures.wetFault = measures.wetFault || nonFiniteWet != 0;
 }
 
-template void KlomparAudioProcessor::processSteadySamples<true> (float* const*, int, const BlockSettings&, BlockMeasures&);
-template void KlomparAudioProcessor::processSteadySamples<false> (float* const*, int, const BlockSettings&, BlockMeasures&);
+template void KlomparAudioProcessor::processBlockPasses<true> (float* const*, int, const BlockSettings&,
+                                                               const BlockValues<SteadyValue>&, BlockMeasures&);
+template void KlomparAudioProcessor::processBlockPasses<false> (float* const*, int, const BlockSettings&,
+                                                                const BlockValues<SteadyValue>&, BlockMeasures&);
+template void KlomparAudioProcessor::processBlockPasses<true> (float* const*, int, const BlockSettings&,
+                                                               const BlockValues<RampTrack>&, BlockMeasures&);
+template void KlomparAudioProcessor::processBlockPasses<false> (float* const*, int, const BlockSettings&,
+                                                                const BlockValues<RampTrack>&, BlockMeasures&);
