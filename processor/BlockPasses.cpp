@@ -63,6 +63,26 @@ const bool wideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") 
         samples[i] = dsp::selectFloat (wetEnable[i] > audibleWeight, dsp::tanhFloat (saturationDrive * samples[i]), samples[i]);
 }
 
+// The recursive stages gain from the build for 256-bit vectors too: their instructions take
+// three operands, so no register copies, and broadcasts are one instruction.
+template <class Passes>
+[[gnu::noinline]] void runPassesLoop (const Passes& passes) { passes(); }
+
+#if KLOMPAR_WIDE_VECTORS
+template <class Passes>
+__attribute__ ((target ("avx2"), noinline)) void runPassesWide (const Passes& passes) { passes(); }
+#endif
+
+template <class Passes>
+void runPasses (const Passes& passes)
+{
+#if KLOMPAR_WIDE_VECTORS
+    if (wideVectors)
+        return runPassesWide (passes);
+#endif
+    runPassesLoop (passes);
+}
+
 KLOMPAR_DEFINE_WIDE_PASS (stereoDetectorTargets,
                           (const float* left, const float* right, float* targetLeft, float* targetRight, float* targetLinked,
                            int begin, int end, const dsp::CompressorDesign design),
@@ -85,304 +105,309 @@ template <bool stereo, class Values>
 void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numSamples, const BlockSettings& settings,
                                                 const Values& v, BlockMeasures& measures)
 {
-    constexpr bool moving = Values::moving;
-    constexpr int numChannels = stereo ? 2 : 1;
-    const auto n = numSamples;
-    float* dry[2] = { blockScratch[dryLeft].data(), blockScratch[dryRight].data() };
-    float* w[2] = { blockScratch[wetLeft].data(), blockScratch[wetRight].data() };
-
-    const auto design = settings.compressor;
-    const auto isPreActive = [&v] (int i) { return 1.0f - v.placement[i] > audibleWeight; };
-    const auto isPostActive = [&v] (int i) { return v.placement[i] > audibleWeight; };
-    // Whether a stage can be skipped as a whole: known at once in a steady block.
-    const auto preMayRun = moving || isPreActive (0);
-    const auto postMayRun = moving || isPostActive (0);
-    auto preHp = preHighPass, preLp = preLowPass;
-    auto inputHp = pedalInputHighPass, pedalHp = pedalHighPass, pedalLp = pedalLowPass;
-    dsp::DetectorGains gains { compressorGainL, compressorGainR, compressorGainLinked };
-    auto* targetL = blockScratch[targetLeft].data();
-    auto* targetR = blockScratch[targetRight].data();
-    auto* targetLk = blockScratch[targetLinked].data();
-
-    // The compressor's detector targets of samples begin..end (independent per sample, so this
-    // loop vectorises).
-    const auto computeTargets = [&] (int begin, int end)
+    // Built into both the default and the 256-bit build of runPasses (always inlined there).
+    const auto passes = [&] () __attribute__ ((always_inline))
     {
-        if constexpr (stereo)
-            stereoDetectorTargets (w[0], w[1], targetL, targetR, targetLk, begin, end, design);
-        else
-            monoDetectorTargets (w[0], targetL, begin, end, design);
-    };
+        constexpr bool moving = Values::moving;
+        constexpr int numChannels = stereo ? 2 : 1;
+        const auto n = numSamples;
+        float* dry[2] = { blockScratch[dryLeft].data(), blockScratch[dryRight].data() };
+        float* w[2] = { blockScratch[wetLeft].data(), blockScratch[wetRight].data() };
 
-#if KLOMPAR_STEREO_LANES
-    const auto highPassR2 = preHighPass.R2, lowPassR2 = preLowPass.R2;
-    const auto highPassCoefficients = [&] (int i) { return StateVariableCoefficients (v.highPassG[i], highPassR2, v.highPassH[i]); };
-    const auto lowPassCoefficients = [&] (int i) { return StateVariableCoefficients (v.lowPassG[i], lowPassR2, v.lowPassH[i]); };
+        const auto design = settings.compressor;
+        const auto isPreActive = [&v] (int i) { return 1.0f - v.placement[i] > audibleWeight; };
+        const auto isPostActive = [&v] (int i) { return v.placement[i] > audibleWeight; };
+        // Whether a stage can be skipped as a whole: known at once in a steady block.
+        const auto preMayRun = moving || isPreActive (0);
+        const auto postMayRun = moving || isPostActive (0);
+        auto preHp = preHighPass, preLp = preLowPass;
+        auto inputHp = pedalInputHighPass, pedalHp = pedalHighPass, pedalLp = pedalLowPass;
+        dsp::DetectorGains gains { compressorGainL, compressorGainR, compressorGainLinked };
+        auto* targetL = blockScratch[targetLeft].data();
+        auto* targetR = blockScratch[targetRight].data();
+        auto* targetLk = blockScratch[targetLinked].data();
 
-    if constexpr (stereo)
-    {
-        // Two recursive stages, left and right in the lanes of one register each:
-        // front: dry input, input meter, input gain, the filters before the pedal and the
-        //        pedal's 20 Hz high pass;
-        // pedal: the compressor's gain states (lanes left, right, linked), make-up and blend,
-        //        the pedal's 12 Hz high pass, low pass and output gain.
-        // The pedal stage needs the detector targets of the front stage's output, so the block
-        // goes in chunks: while the pedal stage works on one chunk, the front stage works on
-        // the next, sample by sample in the same loop, and the processor runs both recursions
-        // side by side.
-        StateVariableLanes preHighPassLanes (preHp), preLowPassLanes (preLp);
-        BiquadLanes inputHighPassLanes (inputHp), pedalHighPassLanes (pedalHp), pedalLowPassLanes (pedalLp);
-        const auto zero = _mm_setzero_ps(), largest = _mm_set1_ps (std::numeric_limits<float>::max());
-        const auto magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        auto peaks = zero;
-
-        auto g = _mm_setr_ps (gains.left, gains.right, gains.linked, 1.0f);
-        const auto attack = _mm_set1_ps (design.attack), release = _mm_set1_ps (design.release);
-        const auto one = _mm_set1_ps (1.0f), makeup = _mm_set1_ps (design.makeup);
-
-        const auto frontStep = [&] (int i)
-        {
-            const auto in = Lanes::load (channels[0], channels[1], i);
-            const auto x = _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (in, in), zero), in); // non-finite -> 0
-            Lanes::store (x, dry[0], dry[1], i);
-            auto u = _mm_mul_ps (x, _mm_set1_ps (v.inputGain[i]));
-            const auto magnitude = _mm_and_ps (u, magnitudeMask);
-            peaks = _mm_max_ps (peaks, _mm_and_ps (_mm_cmple_ps (magnitude, largest), magnitude));
-            if (preMayRun && isPreActive (i))
-                u = userFilterLanes (preHighPassLanes, preLowPassLanes, highPassCoefficients (i), lowPassCoefficients (i), u,
-                                     _mm_set1_ps (v.highPassOn[i]), _mm_set1_ps (v.lowPassOn[i]),
-                                     _mm_set1_ps (1.0f - v.placement[i]));
-            Lanes::store (inputHighPassLanes.process (u), w[0], w[1], i);
-        };
-        const auto pedalStep = [&] (int i)
-        {
-            const auto t = _mm_movelh_ps (Lanes::load (targetL, targetR, i), _mm_unpacklo_ps (_mm_load_ss (targetLk + i), one));
-            const auto c = Lanes::select (_mm_cmpgt_ps (g, t), attack, release);
-            g = _mm_add_ps (_mm_mul_ps (c, g), _mm_mul_ps (_mm_sub_ps (one, c), t));
-
-            const auto m = v.dualMono[i];
-            const auto madeUp = _mm_mul_ps (makeup, Lanes::load (w[0], w[1], i));
-            const auto gLinked = _mm_shuffle_ps (g, g, _MM_SHUFFLE (2, 2, 2, 2));
-            const auto blended = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (m)), g),
-                                             _mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (1.0f - m)), gLinked));
-            Lanes::store (_mm_mul_ps (pedalLowPassLanes.process (pedalHighPassLanes.process (blended)),
-                                      _mm_set1_ps (v.pedalOutput[i])),
-                          w[0], w[1], i);
-        };
-
-        constexpr int chunk = 64;
-        const auto first = std::min (n, chunk);
-        for (int i = 0; i < first; ++i)
-            frontStep (i);
-        computeTargets (0, first);
-
-        for (int start = 0; start < n; start += chunk)
-        {
-            const auto end = std::min (n, start + chunk);
-            const auto next = end, nextEnd = std::min (n, end + chunk);
-            const auto paired = std::min (end - start, nextEnd - next);
-            for (int j = 0; j < paired; ++j)
-            {
-                frontStep (next + j);
-                pedalStep (start + j);
-            }
-            for (int i = start + paired; i < end; ++i)
-                pedalStep (i);
-            computeTargets (next, nextEnd);
-        }
-
-        measures.inputPeak = std::max ({ measures.inputPeak, Lanes::lane (peaks, 0), Lanes::lane (peaks, 1) });
-        preHighPassLanes.storeState (preHp);
-        preLowPassLanes.storeState (preLp);
-        inputHighPassLanes.storeState (inputHp);
-        gains = { Lanes::lane (g, 0), Lanes::lane (g, 1), Lanes::lane (g, 2) };
-        pedalHighPassLanes.storeState (pedalHp);
-        pedalLowPassLanes.storeState (pedalLp);
-    }
-    else
-#endif
-    {
-        // Dry input, input meter, input gain, the filters before the pedal and the pedal's 20 Hz
-        // high pass.
-        auto peak = measures.inputPeak;
-        for (int i = 0; i < n; ++i)
-        {
-            const auto preActive = preMayRun && isPreActive (i);
-            if (moving && preActive)
-            {
-                setCoefficients (preHp, v.highPassG[i], v.highPassH[i]);
-                setCoefficients (preLp, v.lowPassG[i], v.lowPassH[i]);
-            }
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                const auto in = channels[ch][i];
-                const auto x = std::isfinite (in) ? in : 0.0f;
-                dry[ch][i] = x;
-                auto u = x * v.inputGain[i];
-                peak = std::max (peak, finiteMagnitude (u));
-                if (preActive)
-                    u = userFilters (preHp, preLp, ch, u, v.highPassOn[i], v.lowPassOn[i], 1.0f - v.placement[i]);
-                w[ch][i] = inputHp.process (ch, u);
-            }
-        }
-        measures.inputPeak = peak;
-
-        // The compressor's targets, then its gain states, make-up and blend, and the pedal's
-        // 12 Hz high pass, low pass and output gain.
-        computeTargets (0, n);
-        if constexpr (stereo)
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                const auto m = v.dualMono[i];
-                gains.left = dsp::smoothCompressorGain (gains.left, targetL[i], design);
-                gains.right = dsp::smoothCompressorGain (gains.right, targetR[i], design);
-                gains.linked = dsp::smoothCompressorGain (gains.linked, targetLk[i], design);
-                const auto madeUpLeft = design.makeup * w[0][i];
-                const auto madeUpRight = design.makeup * w[1][i];
-                const auto left = madeUpLeft * m * gains.left + madeUpLeft * (1.0f - m) * gains.linked;
-                const auto right = madeUpRight * m * gains.right + madeUpRight * (1.0f - m) * gains.linked;
-                w[0][i] = pedalLp.process (0, pedalHp.process (0, left)) * v.pedalOutput[i];
-                w[1][i] = pedalLp.process (1, pedalHp.process (1, right)) * v.pedalOutput[i];
-            }
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                gains.left = dsp::smoothCompressorGain (gains.left, targetL[i], design);
-                const auto left = w[0][i] * gains.left * design.makeup;
-                w[0][i] = pedalLp.process (0, pedalHp.process (0, left)) * v.pedalOutput[i];
-            }
-        }
-    }
-
-    copyState (preHighPass, preHp);
-    copyState (preLowPass, preLp);
-    pedalInputHighPass = inputHp, pedalHighPass = pedalHp, pedalLowPass = pedalLp;
-    compressorGainL = gains.left, compressorGainR = gains.right, compressorGainLinked = gains.linked;
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        if constexpr (moving)
-            saturateWhere (w[ch], v.wetEnable.values, n);
-        else if (v.wetEnable.value > audibleWeight)
-            saturate (w[ch], n);
-    }
-
-    if (postMayRun)
-    {
-        auto postHp = postHighPass, postLp = postLowPass;
-#if KLOMPAR_STEREO_LANES
-        if constexpr (stereo)
-        {
-            StateVariableLanes postHighPassLanes (postHp), postLowPassLanes (postLp);
-            for (int i = 0; i < n; ++i)
-                if (isPostActive (i))
-                    Lanes::store (userFilterLanes (postHighPassLanes, postLowPassLanes, highPassCoefficients (i),
-                                                   lowPassCoefficients (i), Lanes::load (w[0], w[1], i),
-                                                   _mm_set1_ps (v.highPassOn[i]), _mm_set1_ps (v.lowPassOn[i]),
-                                                   _mm_set1_ps (v.placement[i])),
-                                  w[0], w[1], i);
-            postHighPassLanes.storeState (postHp);
-            postLowPassLanes.storeState (postLp);
-        }
-        else
-#endif
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                if (! isPostActive (i))
-                    continue;
-                if constexpr (moving)
-                {
-                    setCoefficients (postHp, v.highPassG[i], v.highPassH[i]);
-                    setCoefficients (postLp, v.lowPassG[i], v.lowPassH[i]);
-                }
-                for (int ch = 0; ch < numChannels; ++ch)
-                    w[ch][i] = userFilters (postHp, postLp, ch, w[ch][i], v.highPassOn[i], v.lowPassOn[i], v.placement[i]);
-            }
-        }
-        copyState (postHighPass, postHp);
-        copyState (postLowPass, postLp);
-    }
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < n; ++i)
-            w[ch][i] *= v.outputGain[i];
-
-    if (settings.limiterActive)
-    {
-        dsp::DetectorGains limiter { limiterGainL, limiterGainR, limiterGainLinked };
-        for (int i = 0; i < n; ++i)
+        // The compressor's detector targets of samples begin..end (independent per sample, so this
+        // loop vectorises).
+        const auto computeTargets = [&] (int begin, int end)
         {
             if constexpr (stereo)
-                dsp::limitStereo (w[0][i], w[1][i], v.limiterRelease[i], v.dualMono[i], v.limiterOn[i], limiter, settings.limiter);
+                stereoDetectorTargets (w[0], w[1], targetL, targetR, targetLk, begin, end, design);
             else
-                dsp::limitMono (w[0][i], v.limiterRelease[i], v.limiterOn[i], limiter, settings.limiter);
-        }
-        limiterGainL = limiter.left, limiterGainR = limiter.right, limiterGainLinked = limiter.linked;
-    }
-
-    // Phase delay, polarity, and the mix against the dry input that also carries the bypass.
-    // Sample i's delay taps are the wet samples i - whole and i - whole - 1: from the ring where
-    // they lie in the previous blocks, from this block's wet samples after that. The block then
-    // enters the ring.
-    const auto mask = phaseDelay.getMask();
-    const auto start = phaseDelay.getPosition();
-    auto nonFiniteWet = 0;
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* ring = phaseDelay.getChannel (ch);
-        auto* out = channels[ch];
-        const auto* wet = w[ch];
-        const auto* input = dry[ch];
-        const auto mixSample = [] (float newer, float older, float x, float fraction, float polarity, float wetAmount,
-                                   int& nonFinite) noexcept
-        {
-            const auto delayed = (newer + fraction * (older - newer)) * polarity;
-            const auto mixed = x + wetAmount * (delayed - x);
-            nonFinite |= isFiniteValue (delayed) ? 0 : 1;
-            return dsp::selectFloat (isFiniteValue (mixed), mixed, x);
-        };
-        // The wet sample k of this block (k >= 0) or of the previous ones (k < 0).
-        const auto history = [=] (int k) noexcept
-        {
-            return dsp::selectFloat (k >= 0, wet[std::max (k, 0)], ring[(start - k) & mask]);
+                monoDetectorTargets (w[0], targetL, begin, end, design);
         };
 
-        if constexpr (moving)
+    #if KLOMPAR_STEREO_LANES
+        const auto highPassR2 = preHighPass.R2, lowPassR2 = preLowPass.R2;
+        const auto highPassCoefficients = [&] (int i) { return StateVariableCoefficients (v.highPassG[i], highPassR2, v.highPassH[i]); };
+        const auto lowPassCoefficients = [&] (int i) { return StateVariableCoefficients (v.lowPassG[i], lowPassR2, v.lowPassH[i]); };
+
+        if constexpr (stereo)
         {
-            for (int i = 0; i < n; ++i)
+            // Two recursive stages, left and right in the lanes of one register each:
+            // front: dry input, input meter, input gain, the filters before the pedal and the
+            //        pedal's 20 Hz high pass;
+            // pedal: the compressor's gain states (lanes left, right, linked), make-up and blend,
+            //        the pedal's 12 Hz high pass, low pass and output gain.
+            // The pedal stage needs the detector targets of the front stage's output, so the block
+            // goes in chunks: while the pedal stage works on one chunk, the front stage works on
+            // the next, sample by sample in the same loop, and the processor runs both recursions
+            // side by side.
+            StateVariableLanes preHighPassLanes (preHp), preLowPassLanes (preLp);
+            BiquadLanes inputHighPassLanes (inputHp), pedalHighPassLanes (pedalHp), pedalLowPassLanes (pedalLp);
+            const auto zero = _mm_setzero_ps(), largest = _mm_set1_ps (std::numeric_limits<float>::max());
+            const auto magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+            auto peaks = zero;
+
+            auto g = _mm_setr_ps (gains.left, gains.right, gains.linked, 1.0f);
+            const auto attack = _mm_set1_ps (design.attack), release = _mm_set1_ps (design.release);
+            const auto one = _mm_set1_ps (1.0f), makeup = _mm_set1_ps (design.makeup);
+
+            const auto frontStep = [&] (int i)
             {
-                const auto tap = DelayTap::of (v.delay[i], maxDelaySamples);
-                const auto k = i - tap.whole;
-                out[i] = mixSample (history (k), history (k - 1), input[i], tap.fraction, v.polarity[i],
-                                    v.mix[i] * v.wetEnable[i], nonFiniteWet);
+                const auto in = Lanes::load (channels[0], channels[1], i);
+                const auto x = _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (in, in), zero), in); // non-finite -> 0
+                Lanes::store (x, dry[0], dry[1], i);
+                auto u = _mm_mul_ps (x, _mm_set1_ps (v.inputGain[i]));
+                const auto magnitude = _mm_and_ps (u, magnitudeMask);
+                peaks = _mm_max_ps (peaks, _mm_and_ps (_mm_cmple_ps (magnitude, largest), magnitude));
+                if (preMayRun && isPreActive (i))
+                    u = userFilterLanes (preHighPassLanes, preLowPassLanes, highPassCoefficients (i), lowPassCoefficients (i), u,
+                                         _mm_set1_ps (v.highPassOn[i]), _mm_set1_ps (v.lowPassOn[i]),
+                                         _mm_set1_ps (1.0f - v.placement[i]));
+                Lanes::store (inputHighPassLanes.process (u), w[0], w[1], i);
+            };
+            const auto pedalStep = [&] (int i)
+            {
+                const auto t = _mm_movelh_ps (Lanes::load (targetL, targetR, i), _mm_unpacklo_ps (_mm_load_ss (targetLk + i), one));
+                const auto c = Lanes::select (_mm_cmpgt_ps (g, t), attack, release);
+                g = _mm_add_ps (_mm_mul_ps (c, g), _mm_mul_ps (_mm_sub_ps (one, c), t));
+
+                const auto m = v.dualMono[i];
+                const auto madeUp = _mm_mul_ps (makeup, Lanes::load (w[0], w[1], i));
+                const auto gLinked = _mm_shuffle_ps (g, g, _MM_SHUFFLE (2, 2, 2, 2));
+                const auto blended = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (m)), g),
+                                                 _mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (1.0f - m)), gLinked));
+                Lanes::store (_mm_mul_ps (pedalLowPassLanes.process (pedalHighPassLanes.process (blended)),
+                                          _mm_set1_ps (v.pedalOutput[i])),
+                              w[0], w[1], i);
+            };
+
+            constexpr int chunk = 64;
+            const auto first = std::min (n, chunk);
+            for (int i = 0; i < first; ++i)
+                frontStep (i);
+            computeTargets (0, first);
+
+            for (int start = 0; start < n; start += chunk)
+            {
+                const auto end = std::min (n, start + chunk);
+                const auto next = end, nextEnd = std::min (n, end + chunk);
+                const auto paired = std::min (end - start, nextEnd - next);
+                for (int j = 0; j < paired; ++j)
+                {
+                    frontStep (next + j);
+                    pedalStep (start + j);
+                }
+                for (int i = start + paired; i < end; ++i)
+                    pedalStep (i);
+                computeTargets (next, nextEnd);
             }
+
+            measures.inputPeak = std::max ({ measures.inputPeak, Lanes::lane (peaks, 0), Lanes::lane (peaks, 1) });
+            preHighPassLanes.storeState (preHp);
+            preLowPassLanes.storeState (preLp);
+            inputHighPassLanes.storeState (inputHp);
+            gains = { Lanes::lane (g, 0), Lanes::lane (g, 1), Lanes::lane (g, 2) };
+            pedalHighPassLanes.storeState (pedalHp);
+            pedalLowPassLanes.storeState (pedalLp);
         }
         else
+    #endif
         {
-            // The bulk of the block reads plain arrays, which vectorises.
-            const auto tap = DelayTap::of (v.delay.value, maxDelaySamples);
-            const auto fromRing = std::min (n, tap.whole + 1);
-            const auto polarity = v.polarity.value, fraction = tap.fraction, wetAmount = v.mix.value * v.wetEnable.value;
-            for (int i = 0; i < fromRing; ++i)
-                out[i] = mixSample (history (i - tap.whole), history (i - tap.whole - 1), input[i], fraction, polarity,
-                                    wetAmount, nonFiniteWet);
-            auto nonFinite = 0;
-            for (int i = fromRing; i < n; ++i)
-                out[i] = mixSample (wet[i - tap.whole], wet[i - tap.whole - 1], input[i], fraction, polarity, wetAmount,
-                                    nonFinite);
-            nonFiniteWet |= nonFinite;
+            // Dry input, input meter, input gain, the filters before the pedal and the pedal's 20 Hz
+            // high pass.
+            auto peak = measures.inputPeak;
+            for (int i = 0; i < n; ++i)
+            {
+                const auto preActive = preMayRun && isPreActive (i);
+                if (moving && preActive)
+                {
+                    setCoefficients (preHp, v.highPassG[i], v.highPassH[i]);
+                    setCoefficients (preLp, v.lowPassG[i], v.lowPassH[i]);
+                }
+                for (int ch = 0; ch < numChannels; ++ch)
+                {
+                    const auto in = channels[ch][i];
+                    const auto x = std::isfinite (in) ? in : 0.0f;
+                    dry[ch][i] = x;
+                    auto u = x * v.inputGain[i];
+                    peak = std::max (peak, finiteMagnitude (u));
+                    if (preActive)
+                        u = userFilters (preHp, preLp, ch, u, v.highPassOn[i], v.lowPassOn[i], 1.0f - v.placement[i]);
+                    w[ch][i] = inputHp.process (ch, u);
+                }
+            }
+            measures.inputPeak = peak;
+
+            // The compressor's targets, then its gain states, make-up and blend, and the pedal's
+            // 12 Hz high pass, low pass and output gain.
+            computeTargets (0, n);
+            if constexpr (stereo)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto m = v.dualMono[i];
+                    gains.left = dsp::smoothCompressorGain (gains.left, targetL[i], design);
+                    gains.right = dsp::smoothCompressorGain (gains.right, targetR[i], design);
+                    gains.linked = dsp::smoothCompressorGain (gains.linked, targetLk[i], design);
+                    const auto madeUpLeft = design.makeup * w[0][i];
+                    const auto madeUpRight = design.makeup * w[1][i];
+                    const auto left = madeUpLeft * m * gains.left + madeUpLeft * (1.0f - m) * gains.linked;
+                    const auto right = madeUpRight * m * gains.right + madeUpRight * (1.0f - m) * gains.linked;
+                    w[0][i] = pedalLp.process (0, pedalHp.process (0, left)) * v.pedalOutput[i];
+                    w[1][i] = pedalLp.process (1, pedalHp.process (1, right)) * v.pedalOutput[i];
+                }
+            }
+            else
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    gains.left = dsp::smoothCompressorGain (gains.left, targetL[i], design);
+                    const auto left = w[0][i] * gains.left * design.makeup;
+                    w[0][i] = pedalLp.process (0, pedalHp.process (0, left)) * v.pedalOutput[i];
+                }
+            }
         }
 
-        for (int i = std::max (0, n - phaseDelay.getSize()); i < n; ++i)
-            ring[(start - i) & mask] = wet[i];
-        measures.outputPeak[ch] = std::max (measures.outputPeak[ch], peakMagnitude (out, n));
-    }
-    phaseDelay.setPosition (start - n);
-    measures.wetFault = measures.wetFault || nonFiniteWet != 0;
+        copyState (preHighPass, preHp);
+        copyState (preLowPass, preLp);
+        pedalInputHighPass = inputHp, pedalHighPass = pedalHp, pedalLowPass = pedalLp;
+        compressorGainL = gains.left, compressorGainR = gains.right, compressorGainLinked = gains.linked;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            if constexpr (moving)
+                saturateWhere (w[ch], v.wetEnable.values, n);
+            else if (v.wetEnable.value > audibleWeight)
+                saturate (w[ch], n);
+        }
+
+        if (postMayRun)
+        {
+            auto postHp = postHighPass, postLp = postLowPass;
+    #if KLOMPAR_STEREO_LANES
+            if constexpr (stereo)
+            {
+                StateVariableLanes postHighPassLanes (postHp), postLowPassLanes (postLp);
+                for (int i = 0; i < n; ++i)
+                    if (isPostActive (i))
+                        Lanes::store (userFilterLanes (postHighPassLanes, postLowPassLanes, highPassCoefficients (i),
+                                                       lowPassCoefficients (i), Lanes::load (w[0], w[1], i),
+                                                       _mm_set1_ps (v.highPassOn[i]), _mm_set1_ps (v.lowPassOn[i]),
+                                                       _mm_set1_ps (v.placement[i])),
+                                      w[0], w[1], i);
+                postHighPassLanes.storeState (postHp);
+                postLowPassLanes.storeState (postLp);
+            }
+            else
+    #endif
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    if (! isPostActive (i))
+                        continue;
+                    if constexpr (moving)
+                    {
+                        setCoefficients (postHp, v.highPassG[i], v.highPassH[i]);
+                        setCoefficients (postLp, v.lowPassG[i], v.lowPassH[i]);
+                    }
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        w[ch][i] = userFilters (postHp, postLp, ch, w[ch][i], v.highPassOn[i], v.lowPassOn[i], v.placement[i]);
+                }
+            }
+            copyState (postHighPass, postHp);
+            copyState (postLowPass, postLp);
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < n; ++i)
+                w[ch][i] *= v.outputGain[i];
+
+        if (settings.limiterActive)
+        {
+            dsp::DetectorGains limiter { limiterGainL, limiterGainR, limiterGainLinked };
+            for (int i = 0; i < n; ++i)
+            {
+                if constexpr (stereo)
+                    dsp::limitStereo (w[0][i], w[1][i], v.limiterRelease[i], v.dualMono[i], v.limiterOn[i], limiter, settings.limiter);
+                else
+                    dsp::limitMono (w[0][i], v.limiterRelease[i], v.limiterOn[i], limiter, settings.limiter);
+            }
+            limiterGainL = limiter.left, limiterGainR = limiter.right, limiterGainLinked = limiter.linked;
+        }
+
+        // Phase delay, polarity, and the mix against the dry input that also carries the bypass.
+        // Sample i's delay taps are the wet samples i - whole and i - whole - 1: from the ring where
+        // they lie in the previous blocks, from this block's wet samples after that. The block then
+        // enters the ring.
+        const auto mask = phaseDelay.getMask();
+        const auto start = phaseDelay.getPosition();
+        auto nonFiniteWet = 0;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* ring = phaseDelay.getChannel (ch);
+            auto* out = channels[ch];
+            const auto* wet = w[ch];
+            const auto* input = dry[ch];
+            const auto mixSample = [] (float newer, float older, float x, float fraction, float polarity, float wetAmount,
+                                       int& nonFinite) noexcept
+            {
+                const auto delayed = (newer + fraction * (older - newer)) * polarity;
+                const auto mixed = x + wetAmount * (delayed - x);
+                nonFinite |= isFiniteValue (delayed) ? 0 : 1;
+                return dsp::selectFloat (isFiniteValue (mixed), mixed, x);
+            };
+            // The wet sample k of this block (k >= 0) or of the previous ones (k < 0).
+            const auto history = [=] (int k) noexcept
+            {
+                return dsp::selectFloat (k >= 0, wet[std::max (k, 0)], ring[(start - k) & mask]);
+            };
+
+            if constexpr (moving)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto tap = DelayTap::of (v.delay[i], maxDelaySamples);
+                    const auto k = i - tap.whole;
+                    out[i] = mixSample (history (k), history (k - 1), input[i], tap.fraction, v.polarity[i],
+                                        v.mix[i] * v.wetEnable[i], nonFiniteWet);
+                }
+            }
+            else
+            {
+                // The bulk of the block reads plain arrays, which vectorises.
+                const auto tap = DelayTap::of (v.delay.value, maxDelaySamples);
+                const auto fromRing = std::min (n, tap.whole + 1);
+                const auto polarity = v.polarity.value, fraction = tap.fraction, wetAmount = v.mix.value * v.wetEnable.value;
+                for (int i = 0; i < fromRing; ++i)
+                    out[i] = mixSample (history (i - tap.whole), history (i - tap.whole - 1), input[i], fraction, polarity,
+                                        wetAmount, nonFiniteWet);
+                auto nonFinite = 0;
+                for (int i = fromRing; i < n; ++i)
+                    out[i] = mixSample (wet[i - tap.whole], wet[i - tap.whole - 1], input[i], fraction, polarity, wetAmount,
+                                        nonFinite);
+                nonFiniteWet |= nonFinite;
+            }
+
+            for (int i = std::max (0, n - phaseDelay.getSize()); i < n; ++i)
+                ring[(start - i) & mask] = wet[i];
+            measures.outputPeak[ch] = std::max (measures.outputPeak[ch], peakMagnitude (out, n));
+        }
+        phaseDelay.setPosition (start - n);
+        measures.wetFault = measures.wetFault || nonFiniteWet != 0;
+    };
+    runPasses (passes);
 }
 
 template void KlomparAudioProcessor::processBlockPasses<true> (float* const*, int, const BlockSettings&,
