@@ -137,6 +137,20 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
                 monoDetectorTargets (w[0], targetL, begin, end, design);
         };
 
+        // Saturation of samples begin..end, where the effect is on.
+        const auto saturateRange = [&] (int begin, int end)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                if constexpr (moving)
+                    saturateWhere (w[ch] + begin, v.wetEnable.values + begin, end - begin);
+                else if (v.wetEnable.value > audibleWeight)
+                    saturate (w[ch] + begin, end - begin);
+            }
+        };
+        auto postHp = postHighPass, postLp = postLowPass;
+        dsp::DetectorGains limiter { limiterGainL, limiterGainR, limiterGainLinked };
+
     #if KLOMPAR_STEREO_LANES
         const auto highPassR2 = preHighPass.R2, lowPassR2 = preLowPass.R2;
         const auto highPassCoefficients = [&] (int i) { return StateVariableCoefficients (v.highPassG[i], highPassR2, v.highPassH[i]); };
@@ -144,24 +158,36 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
 
         if constexpr (stereo)
         {
-            // Two recursive stages, left and right in the lanes of one register each:
+            // Three recursive stages, left and right in the lanes of one register each:
             // front: dry input, input meter, input gain, the filters before the pedal and the
             //        pedal's 20 Hz high pass;
             // pedal: the compressor's gain states (lanes left, right, linked), make-up and blend,
-            //        the pedal's 12 Hz high pass, low pass and output gain.
-            // The pedal stage needs the detector targets of the front stage's output, so the block
-            // goes in chunks: while the pedal stage works on one chunk, the front stage works on
-            // the next, sample by sample in the same loop, and the processor runs both recursions
+            //        the pedal's 12 Hz high pass, low pass and output gain;
+            // back:  the filters after the pedal, output gain and the limiter (gain states in
+            //        lanes left, right, linked).
+            // Between them lie passes over many samples at once: the detector targets between
+            // front and pedal, the saturation between pedal and back. So the block goes in
+            // chunks, the stages a chunk apart: while the front stage works on one chunk, the
+            // pedal stage works on the one before and the back stage on the one before that,
+            // sample by sample in the same loop, and the processor runs the three recursions
             // side by side.
             StateVariableLanes preHighPassLanes (preHp), preLowPassLanes (preLp);
+            StateVariableLanes postHighPassLanes (postHp), postLowPassLanes (postLp);
             BiquadLanes inputHighPassLanes (inputHp), pedalHighPassLanes (pedalHp), pedalLowPassLanes (pedalLp);
-            const auto zero = _mm_setzero_ps(), largest = _mm_set1_ps (std::numeric_limits<float>::max());
+            const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
+            const auto largest = _mm_set1_ps (std::numeric_limits<float>::max());
             const auto magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
             auto peaks = zero;
 
             auto g = _mm_setr_ps (gains.left, gains.right, gains.linked, 1.0f);
             const auto attack = _mm_set1_ps (design.attack), release = _mm_set1_ps (design.release);
-            const auto one = _mm_set1_ps (1.0f), makeup = _mm_set1_ps (design.makeup);
+            const auto makeup = _mm_set1_ps (design.makeup);
+
+            auto limiterGains = _mm_setr_ps (limiter.left, limiter.right, limiter.linked, 1.0f);
+            const auto ceiling = _mm_set1_ps (settings.limiter.ceiling);
+            const auto clipHigh = _mm_set1_ps (settings.limiter.hardClip), clipLow = _mm_set1_ps (-settings.limiter.hardClip);
+            // std::clamp: a NaN stays NaN, so a broken wet signal is still noticed.
+            const auto hardClip = [=] (__m128 x) { return _mm_max_ps (clipLow, _mm_min_ps (clipHigh, x)); };
 
             const auto frontStep = [&] (int i)
             {
@@ -192,26 +218,55 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
                                           _mm_set1_ps (v.pedalOutput[i])),
                               w[0], w[1], i);
             };
+            const auto backStep = [&] (int i)
+            {
+                auto x = Lanes::load (w[0], w[1], i);
+                if (postMayRun && isPostActive (i))
+                    x = userFilterLanes (postHighPassLanes, postLowPassLanes, highPassCoefficients (i), lowPassCoefficients (i), x,
+                                         _mm_set1_ps (v.highPassOn[i]), _mm_set1_ps (v.lowPassOn[i]),
+                                         _mm_set1_ps (v.placement[i]));
+                x = _mm_mul_ps (x, _mm_set1_ps (v.outputGain[i]));
+
+                if (settings.limiterActive)
+                {
+                    // Targets left, right and of the louder channel, then dsp::limitStereo's steps.
+                    const auto magnitude = _mm_and_ps (x, magnitudeMask);
+                    const auto targets = _mm_div_ps (ceiling, _mm_max_ps (magnitude, ceiling));
+                    const auto swapped = _mm_shuffle_ps (targets, targets, _MM_SHUFFLE (3, 2, 0, 1));
+                    const auto leftLouder = _mm_cmpgt_ps (magnitude, _mm_shuffle_ps (magnitude, magnitude, _MM_SHUFFLE (3, 2, 0, 1)));
+                    const auto t = _mm_movelh_ps (targets, _mm_unpacklo_ps (Lanes::select (leftLouder, targets, swapped), one));
+                    const auto c = _mm_set1_ps (v.limiterRelease[i]);
+                    const auto released = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, c), t), _mm_mul_ps (c, limiterGains));
+                    limiterGains = Lanes::select (_mm_cmpgt_ps (limiterGains, t), t, released);
+
+                    const auto m = v.dualMono[i];
+                    const auto own = hardClip (_mm_mul_ps (x, limiterGains));
+                    const auto linked = hardClip (_mm_mul_ps (x, _mm_shuffle_ps (limiterGains, limiterGains, _MM_SHUFFLE (2, 2, 2, 2))));
+                    const auto y = _mm_add_ps (_mm_mul_ps (linked, _mm_set1_ps (1.0f - m)), _mm_mul_ps (own, _mm_set1_ps (m)));
+                    x = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (y, x), _mm_set1_ps (v.limiterOn[i])));
+                }
+                Lanes::store (x, w[0], w[1], i);
+            };
 
             constexpr int chunk = 64;
-            const auto first = std::min (n, chunk);
-            for (int i = 0; i < first; ++i)
-                frontStep (i);
-            computeTargets (0, first);
-
-            for (int start = 0; start < n; start += chunk)
+            const auto numChunks = (n + chunk - 1) / chunk;
+            const auto chunkLength = [&] (int c) { return c >= 0 && c < numChunks ? std::min (chunk, n - c * chunk) : 0; };
+            for (int round = 0; round < numChunks + 2; ++round)
             {
-                const auto end = std::min (n, start + chunk);
-                const auto next = end, nextEnd = std::min (n, end + chunk);
-                const auto paired = std::min (end - start, nextEnd - next);
-                for (int j = 0; j < paired; ++j)
+                const auto front = round * chunk, pedal = front - chunk, back = pedal - chunk;
+                const auto frontLength = chunkLength (round), pedalLength = chunkLength (round - 1), backLength = chunkLength (round - 2);
+                const auto longest = std::max ({ frontLength, pedalLength, backLength });
+                for (int j = 0; j < longest; ++j)
                 {
-                    frontStep (next + j);
-                    pedalStep (start + j);
+                    if (j < frontLength)
+                        frontStep (front + j);
+                    if (j < pedalLength)
+                        pedalStep (pedal + j);
+                    if (j < backLength)
+                        backStep (back + j);
                 }
-                for (int i = start + paired; i < end; ++i)
-                    pedalStep (i);
-                computeTargets (next, nextEnd);
+                computeTargets (front, front + frontLength);
+                saturateRange (pedal, pedal + pedalLength);
             }
 
             measures.inputPeak = std::max ({ measures.inputPeak, Lanes::lane (peaks, 0), Lanes::lane (peaks, 1) });
@@ -221,6 +276,9 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
             gains = { Lanes::lane (g, 0), Lanes::lane (g, 1), Lanes::lane (g, 2) };
             pedalHighPassLanes.storeState (pedalHp);
             pedalLowPassLanes.storeState (pedalLp);
+            postHighPassLanes.storeState (postHp);
+            postLowPassLanes.storeState (postLp);
+            limiter = { Lanes::lane (limiterGains, 0), Lanes::lane (limiterGains, 1), Lanes::lane (limiterGains, 2) };
         }
         else
     #endif
@@ -278,40 +336,10 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
                     w[0][i] = pedalLp.process (0, pedalHp.process (0, left)) * v.pedalOutput[i];
                 }
             }
-        }
 
-        copyState (preHighPass, preHp);
-        copyState (preLowPass, preLp);
-        pedalInputHighPass = inputHp, pedalHighPass = pedalHp, pedalLowPass = pedalLp;
-        compressorGainL = gains.left, compressorGainR = gains.right, compressorGainLinked = gains.linked;
+            saturateRange (0, n);
 
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            if constexpr (moving)
-                saturateWhere (w[ch], v.wetEnable.values, n);
-            else if (v.wetEnable.value > audibleWeight)
-                saturate (w[ch], n);
-        }
-
-        if (postMayRun)
-        {
-            auto postHp = postHighPass, postLp = postLowPass;
-    #if KLOMPAR_STEREO_LANES
-            if constexpr (stereo)
-            {
-                StateVariableLanes postHighPassLanes (postHp), postLowPassLanes (postLp);
-                for (int i = 0; i < n; ++i)
-                    if (isPostActive (i))
-                        Lanes::store (userFilterLanes (postHighPassLanes, postLowPassLanes, highPassCoefficients (i),
-                                                       lowPassCoefficients (i), Lanes::load (w[0], w[1], i),
-                                                       _mm_set1_ps (v.highPassOn[i]), _mm_set1_ps (v.lowPassOn[i]),
-                                                       _mm_set1_ps (v.placement[i])),
-                                      w[0], w[1], i);
-                postHighPassLanes.storeState (postHp);
-                postLowPassLanes.storeState (postLp);
-            }
-            else
-    #endif
+            if (postMayRun)
             {
                 for (int i = 0; i < n; ++i)
                 {
@@ -326,26 +354,31 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
                         w[ch][i] = userFilters (postHp, postLp, ch, w[ch][i], v.highPassOn[i], v.lowPassOn[i], v.placement[i]);
                 }
             }
-            copyState (postHighPass, postHp);
-            copyState (postLowPass, postLp);
-        }
 
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < n; ++i)
-                w[ch][i] *= v.outputGain[i];
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    w[ch][i] *= v.outputGain[i];
 
-        if (settings.limiterActive)
-        {
-            dsp::DetectorGains limiter { limiterGainL, limiterGainR, limiterGainLinked };
-            for (int i = 0; i < n; ++i)
+            if (settings.limiterActive)
             {
-                if constexpr (stereo)
-                    dsp::limitStereo (w[0][i], w[1][i], v.limiterRelease[i], v.dualMono[i], v.limiterOn[i], limiter, settings.limiter);
-                else
-                    dsp::limitMono (w[0][i], v.limiterRelease[i], v.limiterOn[i], limiter, settings.limiter);
+                for (int i = 0; i < n; ++i)
+                {
+                    if constexpr (stereo)
+                        dsp::limitStereo (w[0][i], w[1][i], v.limiterRelease[i], v.dualMono[i], v.limiterOn[i], limiter,
+                                          settings.limiter);
+                    else
+                        dsp::limitMono (w[0][i], v.limiterRelease[i], v.limiterOn[i], limiter, settings.limiter);
+                }
             }
-            limiterGainL = limiter.left, limiterGainR = limiter.right, limiterGainLinked = limiter.linked;
         }
+
+        copyState (preHighPass, preHp);
+        copyState (preLowPass, preLp);
+        copyState (postHighPass, postHp);
+        copyState (postLowPass, postLp);
+        pedalInputHighPass = inputHp, pedalHighPass = pedalHp, pedalLowPass = pedalLp;
+        compressorGainL = gains.left, compressorGainR = gains.right, compressorGainLinked = gains.linked;
+        limiterGainL = limiter.left, limiterGainR = limiter.right, limiterGainLinked = limiter.linked;
 
         // Phase delay, polarity, and the mix against the dry input that also carries the bypass.
         // Sample i's delay taps are the wet samples i - whole and i - whole - 1: from the ring where
