@@ -13,6 +13,10 @@ using namespace chain;
  #define KLOMPAR_WIDE_VECTORS 0
 #endif
 
+// Every step of the passes is inlined into both builds of runPasses; left to itself, the
+// compiler may instead call a copy from the default build, once per sample.
+#define KLOMPAR_INLINED __attribute__ ((always_inline))
+
 namespace
 {
 #if KLOMPAR_WIDE_VECTORS
@@ -102,12 +106,17 @@ KLOMPAR_DEFINE_WIDE_PASS (saturateWhere, (float* samples, const float* wetEnable
 // move. Per sample the arithmetic and its order are those of the sample-by-sample loop
 // (SampleBySampleBlock.cpp), so both give the same samples.
 template <bool stereo, class Values>
-void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numSamples, const BlockSettings& settings,
-                                                const Values& v, BlockMeasures& measures)
+void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, int numSamples, const BlockSettings& blockSettings,
+                                                const Values& blockValues, BlockMeasures& measures)
 {
     // Built into both the default and the 256-bit build of runPasses (always inlined there).
-    const auto passes = [&] () __attribute__ ((always_inline))
+    const auto passes = [&] () KLOMPAR_INLINED
     {
+        // Local copies: the compiler then knows that no store into the sample arrays changes
+        // them, and keeps them in registers.
+        const auto v = blockValues;
+        const auto settings = blockSettings;
+        float* const channels[2] = { channelPointers[0], stereo ? channelPointers[1] : nullptr };
         constexpr bool moving = Values::moving;
         constexpr int numChannels = stereo ? 2 : 1;
         const auto n = numSamples;
@@ -115,8 +124,8 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
         float* w[2] = { blockScratch[wetLeft].data(), blockScratch[wetRight].data() };
 
         const auto design = settings.compressor;
-        const auto isPreActive = [&v] (int i) { return 1.0f - v.placement[i] > audibleWeight; };
-        const auto isPostActive = [&v] (int i) { return v.placement[i] > audibleWeight; };
+        const auto isPreActive = [&v] (int i) KLOMPAR_INLINED { return 1.0f - v.placement[i] > audibleWeight; };
+        const auto isPostActive = [&v] (int i) KLOMPAR_INLINED { return v.placement[i] > audibleWeight; };
         // Whether a stage can be skipped as a whole: known at once in a steady block.
         const auto preMayRun = moving || isPreActive (0);
         const auto postMayRun = moving || isPostActive (0);
@@ -129,7 +138,7 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
 
         // The compressor's detector targets of samples begin..end (independent per sample, so this
         // loop vectorises).
-        const auto computeTargets = [&] (int begin, int end)
+        const auto computeTargets = [&] (int begin, int end) KLOMPAR_INLINED
         {
             if constexpr (stereo)
                 stereoDetectorTargets (w[0], w[1], targetL, targetR, targetLk, begin, end, design);
@@ -138,7 +147,7 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
         };
 
         // Saturation of samples begin..end, where the effect is on.
-        const auto saturateRange = [&] (int begin, int end)
+        const auto saturateRange = [&] (int begin, int end) KLOMPAR_INLINED
         {
             for (int ch = 0; ch < numChannels; ++ch)
             {
@@ -153,8 +162,8 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
 
     #if KLOMPAR_STEREO_LANES
         const auto highPassR2 = preHighPass.R2, lowPassR2 = preLowPass.R2;
-        const auto highPassCoefficients = [&] (int i) { return StateVariableCoefficients (v.highPassG[i], highPassR2, v.highPassH[i]); };
-        const auto lowPassCoefficients = [&] (int i) { return StateVariableCoefficients (v.lowPassG[i], lowPassR2, v.lowPassH[i]); };
+        const auto highPassCoefficients = [&] (int i) KLOMPAR_INLINED { return StateVariableCoefficients (v.highPassG[i], highPassR2, v.highPassH[i]); };
+        const auto lowPassCoefficients = [&] (int i) KLOMPAR_INLINED { return StateVariableCoefficients (v.lowPassG[i], lowPassR2, v.lowPassH[i]); };
 
         if constexpr (stereo)
         {
@@ -167,10 +176,10 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
             //        lanes left, right, linked).
             // Between them lie passes over many samples at once: the detector targets between
             // front and pedal, the saturation between pedal and back. So the block goes in
-            // chunks, the stages a chunk apart: while the front stage works on one chunk, the
-            // pedal stage works on the one before and the back stage on the one before that,
-            // sample by sample in the same loop, and the processor runs the three recursions
-            // side by side.
+            // groups of samples, the stages a few groups apart: while the front stage works on
+            // one group, the pedal stage works on an earlier one and the back stage on one
+            // earlier still, sample by sample in the same loop, and the processor runs the
+            // three recursions side by side.
             StateVariableLanes preHighPassLanes (preHp), preLowPassLanes (preLp);
             StateVariableLanes postHighPassLanes (postHp), postLowPassLanes (postLp);
             BiquadLanes inputHighPassLanes (inputHp), pedalHighPassLanes (pedalHp), pedalLowPassLanes (pedalLp);
@@ -187,9 +196,9 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
             const auto ceiling = _mm_set1_ps (settings.limiter.ceiling);
             const auto clipHigh = _mm_set1_ps (settings.limiter.hardClip), clipLow = _mm_set1_ps (-settings.limiter.hardClip);
             // std::clamp: a NaN stays NaN, so a broken wet signal is still noticed.
-            const auto hardClip = [=] (__m128 x) { return _mm_max_ps (clipLow, _mm_min_ps (clipHigh, x)); };
+            const auto hardClip = [=] (__m128 x) KLOMPAR_INLINED { return _mm_max_ps (clipLow, _mm_min_ps (clipHigh, x)); };
 
-            const auto frontStep = [&] (int i)
+            const auto frontStep = [&] (int i) KLOMPAR_INLINED
             {
                 const auto in = Lanes::load (channels[0], channels[1], i);
                 const auto x = _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (in, in), zero), in); // non-finite -> 0
@@ -203,7 +212,7 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
                                          _mm_set1_ps (1.0f - v.placement[i]));
                 Lanes::store (inputHighPassLanes.process (u), w[0], w[1], i);
             };
-            const auto pedalStep = [&] (int i)
+            const auto pedalStep = [&] (int i) KLOMPAR_INLINED
             {
                 const auto t = _mm_movelh_ps (Lanes::load (targetL, targetR, i), _mm_unpacklo_ps (_mm_load_ss (targetLk + i), one));
                 const auto c = Lanes::select (_mm_cmpgt_ps (g, t), attack, release);
@@ -218,7 +227,7 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
                                           _mm_set1_ps (v.pedalOutput[i])),
                               w[0], w[1], i);
             };
-            const auto backStep = [&] (int i)
+            const auto backStep = [&] (int i) KLOMPAR_INLINED
             {
                 auto x = Lanes::load (w[0], w[1], i);
                 if (postMayRun && isPostActive (i))
@@ -248,25 +257,75 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
                 Lanes::store (x, w[0], w[1], i);
             };
 
-            constexpr int chunk = 64;
-            const auto numChunks = (n + chunk - 1) / chunk;
-            const auto chunkLength = [&] (int c) { return c >= 0 && c < numChunks ? std::min (chunk, n - c * chunk) : 0; };
-            for (int round = 0; round < numChunks + 2; ++round)
+            // The passes over many samples run in groups of eight (a 256-bit vector) between the
+            // recursive steps, so the processor fills the recursions' waiting time with them.
+            constexpr int group = 8;
+            const auto numGroups = (n + group - 1) / group;
+            const auto groupLength = [&] (int index) KLOMPAR_INLINED { return index >= 0 && index < numGroups ? std::min (group, n - index * group) : 0; };
+            const auto targetsOf = [&] (int begin, int length) KLOMPAR_INLINED
             {
-                const auto front = round * chunk, pedal = front - chunk, back = pedal - chunk;
-                const auto frontLength = chunkLength (round), pedalLength = chunkLength (round - 1), backLength = chunkLength (round - 2);
-                const auto longest = std::max ({ frontLength, pedalLength, backLength });
-                for (int j = 0; j < longest; ++j)
+                if (length == group)
+                    stereoDetectorTargetsLoop (w[0], w[1], targetL, targetR, targetLk, begin, begin + group, design);
+                else
+                    stereoDetectorTargetsLoop (w[0], w[1], targetL, targetR, targetLk, begin, begin + length, design);
+            };
+            const auto saturationOf = [&] (int begin, int length) KLOMPAR_INLINED
+            {
+                for (auto* samples : { w[0] + begin, w[1] + begin })
                 {
-                    if (j < frontLength)
-                        frontStep (front + j);
-                    if (j < pedalLength)
-                        pedalStep (pedal + j);
-                    if (j < backLength)
-                        backStep (back + j);
+                    if constexpr (moving)
+                    {
+                        if (length == group)
+                            saturateWhereLoop (samples, v.wetEnable.values + begin, group);
+                        else
+                            saturateWhereLoop (samples, v.wetEnable.values + begin, length);
+                    }
+                    else if (v.wetEnable.value > audibleWeight)
+                    {
+                        if (length == group)
+                            saturateLoop (samples, group);
+                        else
+                            saturateLoop (samples, length);
+                    }
                 }
-                computeTargets (front, front + frontLength);
-                saturateRange (pedal, pedal + pedalLength);
+            };
+            // x 1, no filters and no limiter: the back stage would leave every sample as it is.
+            const auto backRuns = moving || postMayRun || settings.limiterActive || v.outputGain[0] != 1.0f;
+
+            // Group g goes through the front stage in round g, its detector targets in round
+            // g + 1, the pedal stage in round g + 2, its saturation in round g + 3 and the back
+            // stage in round g + 4.
+            for (int round = 0; round < numGroups + 4; ++round)
+            {
+                const auto front = round * group, targets = front - group, pedal = targets - group;
+                const auto saturation = pedal - group, back = saturation - group;
+                const auto frontLength = groupLength (round), pedalLength = groupLength (round - 2);
+                const auto backLength = backRuns ? groupLength (round - 4) : 0;
+                if (frontLength == group && pedalLength == group && backLength == group)
+                {
+                    for (int k = 0; k < group; ++k)
+                    {
+                        frontStep (front + k);
+                        pedalStep (pedal + k);
+                        backStep (back + k);
+                    }
+                }
+                else
+                {
+                    for (int k = 0; k < group; ++k)
+                    {
+                        if (k < frontLength)
+                            frontStep (front + k);
+                        if (k < pedalLength)
+                            pedalStep (pedal + k);
+                        if (k < backLength)
+                            backStep (back + k);
+                    }
+                }
+                if (const auto length = groupLength (round - 1); length > 0)
+                    targetsOf (targets, length);
+                if (const auto length = groupLength (round - 3); length > 0)
+                    saturationOf (saturation, length);
             }
 
             measures.inputPeak = std::max ({ measures.inputPeak, Lanes::lane (peaks, 0), Lanes::lane (peaks, 1) });
@@ -394,7 +453,7 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
             const auto* wet = w[ch];
             const auto* input = dry[ch];
             const auto mixSample = [] (float newer, float older, float x, float fraction, float polarity, float wetAmount,
-                                       int& nonFinite) noexcept
+                                       int& nonFinite) noexcept KLOMPAR_INLINED
             {
                 const auto delayed = (newer + fraction * (older - newer)) * polarity;
                 const auto mixed = x + wetAmount * (delayed - x);
@@ -402,34 +461,48 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channels, int numS
                 return dsp::selectFloat (isFiniteValue (mixed), mixed, x);
             };
             // The wet sample k of this block (k >= 0) or of the previous ones (k < 0).
-            const auto history = [=] (int k) noexcept
+            const auto history = [=] (int k) noexcept KLOMPAR_INLINED
             {
                 return dsp::selectFloat (k >= 0, wet[std::max (k, 0)], ring[(start - k) & mask]);
             };
 
-            if constexpr (moving)
+            const auto wetAmount = [&] (int i) KLOMPAR_INLINED { return v.mix[i] * v.wetEnable[i]; };
+            if (! v.delayMoves)
             {
-                for (int i = 0; i < n; ++i)
-                {
-                    const auto tap = DelayTap::of (v.delay[i], maxDelaySamples);
-                    const auto k = i - tap.whole;
-                    out[i] = mixSample (history (k), history (k - 1), input[i], tap.fraction, v.polarity[i],
-                                        v.mix[i] * v.wetEnable[i], nonFiniteWet);
-                }
+                // One tap for the whole block: the bulk of it reads plain arrays, which vectorises.
+                const auto tap = DelayTap::of (v.delay[0], maxDelaySamples);
+                const auto fromRing = std::min (n, tap.whole + 1);
+                for (int i = 0; i < fromRing; ++i)
+                    out[i] = mixSample (history (i - tap.whole), history (i - tap.whole - 1), input[i], tap.fraction,
+                                        v.polarity[i], wetAmount (i), nonFiniteWet);
+                auto nonFinite = 0;
+                for (int i = fromRing; i < n; ++i)
+                    out[i] = mixSample (wet[i - tap.whole], wet[i - tap.whole - 1], input[i], tap.fraction, v.polarity[i],
+                                        wetAmount (i), nonFinite);
+                nonFiniteWet |= nonFinite;
             }
             else
             {
-                // The bulk of the block reads plain arrays, which vectorises.
-                const auto tap = DelayTap::of (v.delay.value, maxDelaySamples);
-                const auto fromRing = std::min (n, tap.whole + 1);
-                const auto polarity = v.polarity.value, fraction = tap.fraction, wetAmount = v.mix.value * v.wetEnable.value;
+                // A tap per sample. Past the block's longest delay every tap lies in this block's
+                // wet samples, and that part vectorises (with gathers).
+                auto longest = 0.0f;
+                for (int i = 0; i < n; ++i)
+                    longest = std::max (longest, v.delay[i]);
+                const auto fromRing = std::min (n, DelayTap::of (longest, maxDelaySamples).whole + 1);
                 for (int i = 0; i < fromRing; ++i)
-                    out[i] = mixSample (history (i - tap.whole), history (i - tap.whole - 1), input[i], fraction, polarity,
-                                        wetAmount, nonFiniteWet);
+                {
+                    const auto tap = DelayTap::of (v.delay[i], maxDelaySamples);
+                    const auto k = i - tap.whole;
+                    out[i] = mixSample (history (k), history (k - 1), input[i], tap.fraction, v.polarity[i], wetAmount (i),
+                                        nonFiniteWet);
+                }
                 auto nonFinite = 0;
                 for (int i = fromRing; i < n; ++i)
-                    out[i] = mixSample (wet[i - tap.whole], wet[i - tap.whole - 1], input[i], fraction, polarity, wetAmount,
-                                        nonFinite);
+                {
+                    const auto tap = DelayTap::of (v.delay[i], maxDelaySamples);
+                    out[i] = mixSample (wet[i - tap.whole], wet[i - tap.whole - 1], input[i], tap.fraction, v.polarity[i],
+                                        wetAmount (i), nonFinite);
+                }
                 nonFiniteWet |= nonFinite;
             }
 

@@ -22,7 +22,7 @@ inline constexpr int cutoffRefreshSamples = 32;   // a moving cut-off reaches th
 
 // One user filter stage: the high pass and low pass blended in by their on-weights, the result
 // blended in by the stage's placement weight.
-inline float userFilters (dsp::StereoStateVariableFilter& highPass, dsp::StereoStateVariableFilter& lowPass, int channel,
+KLOMPAR_INLINE float userFilters (dsp::StereoStateVariableFilter& highPass, dsp::StereoStateVariableFilter& lowPass, int channel,
                           float w, float highPassOn, float lowPassOn, float stageWeight) noexcept
 {
     const auto a = highPass.process (channel, w);
@@ -39,7 +39,7 @@ inline void copyCoefficients (dsp::StereoStateVariableFilter& to, const dsp::Ste
     to.R2 = from.R2;
 }
 
-inline void setCoefficients (dsp::StereoStateVariableFilter& filter, float g, float h) noexcept
+KLOMPAR_INLINE void setCoefficients (dsp::StereoStateVariableFilter& filter, float g, float h) noexcept
 {
     filter.g = g;
     filter.h = h;
@@ -72,7 +72,7 @@ struct DelayTap
     int whole = 0;
     float fraction = 0.0f;
 
-    static DelayTap of (float samples, int maximum) noexcept
+    [[gnu::always_inline]] static DelayTap of (float samples, int maximum) noexcept
     {
         const auto d = std::isfinite (samples) ? std::max (0.0f, std::min ((float) maximum, samples)) : 0.0f;
         const auto whole = (int) std::floor (d);
@@ -104,7 +104,7 @@ inline RampValues currentRampValues (const juce::SmoothedValue<float>& inputGain
 }
 
 // std::isfinite as a comparison, which vectorises.
-inline bool isFiniteValue (float x) noexcept { return std::fabs (x) <= std::numeric_limits<float>::max(); }
+KLOMPAR_INLINE bool isFiniteValue (float x) noexcept { return std::fabs (x) <= std::numeric_limits<float>::max(); }
 
 // Largest |x| of finite samples, as a maximum over the bit patterns of the magnitudes (they
 // order like the values), which vectorises where a floating-point maximum would not.
@@ -124,7 +124,7 @@ inline float peakMagnitude (const float* samples, int n) noexcept
 }
 
 // |x| when finite, else 0: a peak that ignores non-finite values.
-inline float finiteMagnitude (float x) noexcept
+KLOMPAR_INLINE float finiteMagnitude (float x) noexcept
 {
     const auto magnitude = std::fabs (x);
     return magnitude <= std::numeric_limits<float>::max() ? magnitude : 0.0f;
@@ -136,12 +136,12 @@ inline float finiteMagnitude (float x) noexcept
 // scalar arithmetic, operation for operation, so results are the same to the bit.
 struct Lanes
 {
-    static __m128 load (const float* left, const float* right, int i) noexcept
+    [[gnu::always_inline]] static __m128 load (const float* left, const float* right, int i) noexcept
     {
         return _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
     }
 
-    static void store (__m128 v, float* left, float* right, int i) noexcept
+    [[gnu::always_inline]] static void store (__m128 v, float* left, float* right, int i) noexcept
     {
         _mm_store_ss (left + i, v);
         _mm_store_ss (right + i, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
@@ -155,7 +155,7 @@ struct Lanes
         return values[index];
     }
 
-    static __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
+    [[gnu::always_inline]] static __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
     {
         return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
     }
@@ -176,7 +176,7 @@ struct BiquadLanes
         f.s2[0] = Lanes::lane (s2, 0), f.s2[1] = Lanes::lane (s2, 1);
     }
 
-    __m128 process (__m128 x) noexcept
+    [[gnu::always_inline]] __m128 process (__m128 x) noexcept
     {
         const auto y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
         s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
@@ -190,7 +190,7 @@ struct StateVariableCoefficients
 {
     __m128 g, gPlusR2, h;
 
-    StateVariableCoefficients (float gain, float r2, float normaliser) noexcept
+    [[gnu::always_inline]] StateVariableCoefficients (float gain, float r2, float normaliser) noexcept
         : g (_mm_set1_ps (gain)), gPlusR2 (_mm_set1_ps (gain + r2)), h (_mm_set1_ps (normaliser)) {}
 };
 
@@ -208,7 +208,7 @@ struct StateVariableLanes
         f.s2[0] = Lanes::lane (s2, 0), f.s2[1] = Lanes::lane (s2, 1);
     }
 
-    __m128 process (__m128 x, const StateVariableCoefficients& c) noexcept
+    [[gnu::always_inline]] __m128 process (__m128 x, const StateVariableCoefficients& c) noexcept
     {
         const auto yHP = _mm_mul_ps (c.h, _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (s1, c.gPlusR2)), s2));
         const auto yBP = _mm_add_ps (_mm_mul_ps (yHP, c.g), s1);
@@ -220,7 +220,7 @@ struct StateVariableLanes
 };
 
 // The user filter stage of userFilters() on both lanes.
-inline __m128 userFilterLanes (StateVariableLanes& highPass, StateVariableLanes& lowPass,
+KLOMPAR_INLINE __m128 userFilterLanes (StateVariableLanes& highPass, StateVariableLanes& lowPass,
                                const StateVariableCoefficients& highPassCoefficients,
                                const StateVariableCoefficients& lowPassCoefficients, __m128 w,
                                __m128 highPassOn, __m128 lowPassOn, __m128 stageWeight) noexcept
@@ -252,6 +252,7 @@ struct KlomparAudioProcessor::BlockValues
     Value highPassOn, lowPassOn, limiterOn, limiterRelease;
     Value dualMono; // limited to 0..1, and 1 in mono
     Value highPassG, highPassH, lowPassG, lowPassH;
+    bool delayMoves = false; // the phase delay changes within the block
 };
 
 struct KlomparAudioProcessor::BlockMeasures

@@ -70,6 +70,7 @@ void KlomparAudioProcessor::renderRampTracks (int numSamples, Values& v)
     v.wetEnable = track (wetEnableRamp, wetEnableTrack);
     v.placement = track (placementRamp, placementTrack);
     v.polarity = track (polarityRamp, polarityTrack);
+    v.delayMoves = delayRamp.isSmoothing();
     v.delay = track (delayRamp, delayTrack);
     v.pedalOutput = track (pedalOutputRamp, pedalOutputTrack);
     v.highPassOn = track (highPassOnRamp, highPassOnTrack);
