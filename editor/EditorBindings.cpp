@@ -9,6 +9,12 @@ namespace
 constexpr float pedalKnobFontHeight = 18.0f;
 constexpr float smallKnobFontHeight = 16.0f;
 constexpr float maxPhaseDelayMs = 6.0f;
+
+void endChangeGesture (juce::AudioProcessorValueTreeState& state, const char* parameterId)
+{
+    if (auto* parameter = state.getParameter (parameterId))
+        parameter->endChangeGesture();
+}
 } // namespace
 
 //==============================================================================
@@ -208,11 +214,21 @@ void KlomparAudioProcessorEditor::detachWidgetCallbacks()
         knob->onDragEnd = nullptr;
     }
 
-    // A drag or wheel turn still open on the delay field has told the host a gesture began; end
-    // it while the callbacks can still reach the parameter.
+    // A drag still running when the window closes has told the host a gesture began; end it
+    // while the parameters can still be reached. The framework's slider attachments end their
+    // gesture when the drag ends, not when they are deleted in the middle of one.
+    const std::pair<juce::Slider*, const char*> boundSliders[] = {
+        { &sensitivityKnob, ParameterIds::klmpPedalSensitivity }, { &outputKnob, ParameterIds::klmpPedalOutput },
+        { &amountKnob, ParameterIds::klmpPedalKlmp },             { &inputFader, ParameterIds::inputGain },
+        { &outputFader, ParameterIds::outputGain },               { &highPassKnob, ParameterIds::hpfHz },
+        { &mixKnob, ParameterIds::globalMix },                    { &lowPassKnob, ParameterIds::lpfHz },
+    };
+    for (auto [slider, parameterId] : boundSliders)
+        if (slider->getThumbBeingDragged() >= 0)
+            endChangeGesture (processor.parameters, parameterId);
+
     if (delayControl.isDragging() || delayControl.isWheelGestureOpen())
-        if (auto* parameter = processor.parameters.getParameter (ParameterIds::msDelayForPhase))
-            parameter->endChangeGesture();
+        endChangeGesture (processor.parameters, ParameterIds::msDelayForPhase);
 
     delayControl.setCallbacks ({}, {}, {}, {});
 }

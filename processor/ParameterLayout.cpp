@@ -222,7 +222,7 @@ float lpfTextToValue (const juce::String& text)
 bool onOffTextToValue (const juce::String& text)
 {
     const auto trimmed = text.trim();
-    return trimmed.equalsIgnoreCase ("on") || trimmed.equalsIgnoreCase ("true") || text == "1";
+    return trimmed.equalsIgnoreCase ("on") || trimmed.equalsIgnoreCase ("true") || trimmed == "1";
 }
 
 float parseValueWithUnit (const juce::String& text)
@@ -265,7 +265,9 @@ float parseValueWithUnit (const juce::String& text)
     if (! seenDigit)
         return 0.0f;
 
-    const auto value = (float) std::strtod (remainder.toRawUTF8(), nullptr);
+    // JUCE's reader always takes "." as the decimal point; std::strtod would follow the locale the
+    // host has set and read "12.5" as 12 under a comma-decimal one.
+    const auto value = (float) remainder.getDoubleValue();
     return std::isfinite (value) ? value : 0.0f;
 }
 

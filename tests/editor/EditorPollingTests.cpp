@@ -108,6 +108,43 @@ TEST_F (EditorPolling, LedAndDimOverlayFollowBypass)
     EXPECT_FALSE (access->led().isVisible());
 }
 
+// A bypassed window is still: once the dim layer has faded in, further ticks repaint nothing
+// (every repaint of the translucent layer repaints everything under it).
+TEST_F (EditorPolling, BypassedWindowRepaintsOnlyWhileTheDimLayerFades)
+{
+    struct PaintCounter final : juce::Component
+    {
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    } underTheDim;
+
+    editor->addAndMakeVisible (underTheDim, 0);
+    underTheDim.setBounds (access->dimOverlay().getBounds().withSizeKeepingCentre (32, 32));
+
+    // The window paints what was asked for from the message loop, which runs for a little after
+    // each tick (the ticks themselves keep the synthetic clock).
+    constexpr int deliveryMs = 20;
+    const auto paintsOver = [&] (int ticks) {
+        testing_support::runMessageLoopFor (2 * deliveryMs);
+        underTheDim.paints = 0;
+        for (int i = 0; i < ticks; ++i)
+        {
+            tick();
+            testing_support::runMessageLoopFor (deliveryMs);
+        }
+        testing_support::runMessageLoopFor (2 * deliveryMs);
+        return underTheDim.paints;
+    };
+
+    setFromOutside (id::bypassOn, 1.0f);
+    EXPECT_GT (paintsOver (4), 0); // fading in over 250 ms
+    tick (20);
+    ASSERT_NEAR (access->dimOverlay().getAlpha(), 0.72f, 0.01f);
+    EXPECT_EQ (paintsOver (20), 0);
+
+    editor->removeChildComponent (&underTheDim);
+}
+
 TEST_F (EditorPolling, PresetDisplayShowsTheActiveSlotsPresetAndDirtyMark)
 {
     EXPECT_EQ (access->presetDisplay().getButtonText(), " Default ");

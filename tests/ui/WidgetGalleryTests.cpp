@@ -188,6 +188,17 @@ TEST_F (WidgetGallery, FadersKnobsAndMeters)
     fader ("meter 0.9", 0.9, false);
     fader ("meter full", 1.0, false);
 
+    // The widest values of the faders' range, squashed into the 60 px text box.
+    const auto showText = [&] (const juce::String& text) {
+        auto& slider = dynamic_cast<juce::Slider&> (*owned[owned.size() - 2]);
+        slider.textFromValueFunction = [text] (double) { return text; };
+    };
+    for (auto* text : { "-24.44 dB", "-30.00 dB", "-21.82 dB", "12.50 dB", "0.00 dB" })
+    {
+        fader (juce::String ("fader, ") + text, 0.5, true);
+        showText (text);
+    }
+
     const auto knob = [&] (const juce::String& caption, const juce::String& knobType, double value, juce::LookAndFeel& lnf,
                            juce::Colour textColour, int size, float fontHeight, bool enabled) {
         auto k = std::make_unique<InteractiveSlider>();
@@ -211,6 +222,19 @@ TEST_F (WidgetGallery, FadersKnobsAndMeters)
     knob ("small knob 0", "white", 0.0, smallLookAndFeel, juce::Colours::black, 64, 16.0f, true);
     knob ("small knob 5", "white", 5.0, smallLookAndFeel, juce::Colours::black, 64, 16.0f, true);
     knob ("small knob, disabled", "white", 10.0, smallLookAndFeel, juce::Colours::black, 64, 16.0f, false);
+
+    // The widest value texts of the knobs.
+    const auto knobText = [&] (const juce::String& text) {
+        dynamic_cast<juce::Slider&> (*owned.back()).textFromValueFunction = [text] (double) { return text; };
+    };
+    knob ("pedal knob, 100.00", "od", 10.0, pedalLookAndFeel, juce::Colours::white, 80, 18.0f, true);
+    knobText ("100.00");
+    knob ("pedal knob, -16.00", "od", 0.0, pedalLookAndFeel, juce::Colours::white, 80, 18.0f, true);
+    knobText ("-16.00");
+    knob ("small knob, 20000 Hz", "white", 10.0, smallLookAndFeel, juce::Colours::black, 64, 16.0f, true);
+    knobText ("20000 Hz");
+    knob ("small knob, 1200 Hz", "white", 5.0, smallLookAndFeel, juce::Colours::black, 64, 16.0f, true);
+    knobText ("1200 Hz");
 
     EXPECT_TRUE (sheet.write ("gallery-faders-knobs-meters.png"));
 
@@ -247,10 +271,13 @@ TEST_F (WidgetGallery, OverlaysAndSmallControls)
     overlayOver ("dim shown (0.72)", [] (EphemeralOverlay& o) { o.setFillColour (juce::Colours::black); o.setCornerRadius (0.0f); o.show (0.72f); }, 250);
     overlayOver ("load flash", [] (EphemeralOverlay& o) { o.setFillColour (juce::Colours::white); o.setCornerRadius (0.0f); o.flash (60, 240, 0.5f, 1); }, 60);
 
-    const auto readout = [&] (const juce::String& caption, bool percent, double value, int phase) {
+    const auto readout = [&] (const juce::String& caption, bool percent, double value, int phase,
+                              const juce::String& knobText = {}) {
         auto knob = std::make_unique<InteractiveSlider>();
         knob->setRange (0.0, 100.0);
         knob->setValue (value);
+        if (knobText.isNotEmpty())
+            knob->textFromValueFunction = [knobText] (double) { return knobText; };
         auto r = std::make_unique<SmallKnobTextOverlay>();
         r->setBounds (0, 0, 64, 16);
         r->setKnob (knob.get());
@@ -271,6 +298,7 @@ TEST_F (WidgetGallery, OverlaysAndSmallControls)
     readout ("read-out, label", false, 20.0, 0);
     readout ("read-out, value", true, 57.3, 1);
     readout ("read-out, cross-fade", true, 57.3, 2);
+    readout ("read-out, 20000 Hz", false, 100.0, 1, "20000 Hz");
 
     const auto delay = [&] (const juce::String& caption, float ms, float hover, bool dragging) {
         auto d = std::make_unique<MsDelayForPhaseControl>();

@@ -77,7 +77,9 @@ void EphemeralOverlay::hide()
     repaint();
 }
 
-// The framework stores the alpha in 256 steps and only repaints when the step changes.
+// The framework stores the alpha in 256 steps and repaints the overlay only when the step
+// changes: a finished fade (a held dim layer) costs nothing on later ticks, where a repaint of
+// this translucent plate would repaint everything under it.
 void EphemeralOverlay::applyAlpha (float alpha)
 {
     setAlpha (juce::jlimit (0.0f, 1.0f, alpha));
@@ -120,8 +122,6 @@ void EphemeralOverlay::tick (juce::uint32 now)
             }
         }
     }
-
-    repaint();
 }
 
 void EphemeralOverlay::paint (juce::Graphics& g)

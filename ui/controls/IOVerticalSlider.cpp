@@ -2,6 +2,7 @@
 
 #include "ui/controls/AnimationClock.h"
 #include "ui/controls/EmbeddedFonts.h"
+#include "ui/controls/FittedText.h"
 #include "ui/controls/ValueText.h"
 
 #include <cmath>
@@ -118,10 +119,10 @@ void IOVerticalSlider::paint (juce::Graphics& g)
 
     const auto labelArea = juce::jmin (getHeight(), labelAreaHeight);
     g.setColour (juce::Colours::white.withAlpha (juce::jlimit (0.0f, 1.0f, textAlpha)));
-    g.setFont (makeMediumFont (18.0f));
-    g.drawText (getDisplayedText(),
-                juce::Rectangle<int> ((width - 60) / 2, (labelArea - 60) / 2 - thumbHeight + geometry.usable, 60, 60),
-                juce::Justification::centred, false);
+    Ombrix::ui::drawFittedLine (g, getDisplayedText(), makeMediumFont (18.0f),
+                          { (width - textBoxSize) / 2, (labelArea - textBoxSize) / 2 - thumbHeight + geometry.usable,
+                            textBoxSize, textBoxSize },
+                          juce::Justification::centred);
 }
 
 bool IOVerticalSlider::hitTest (int x, int y)

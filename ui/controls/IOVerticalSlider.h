@@ -21,6 +21,7 @@ public:
     enum class ReadoutState { idle, dragging, holding, fadingValueOut, fadingLabelIn };
 
     static constexpr int labelAreaHeight = 60;
+    static constexpr int textBoxSize = 60; // the square the label or value is centred in
     static constexpr int holdMs = 1500;
     static constexpr int fadeMs = 250;
 

@@ -1,6 +1,7 @@
 #include "ui/controls/InteractiveSlider.h"
 
 #include "ui/controls/EmbeddedFonts.h"
+#include "ui/controls/FittedText.h"
 #include "ui/controls/ValueText.h"
 
 InteractiveSlider::InteractiveSlider()
@@ -27,8 +28,8 @@ void InteractiveSlider::paint (juce::Graphics& g)
 {
     juce::Slider::paint (g);  // the body through the look-and-feel, as the framework lays it out
 
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (getValueFont(), stripNegativeZero (getTextFromValue (getValue())), 0.0f, 0.0f);
+    const auto maxTextWidth = (float) getWidth() * (1.0f - 2.0f * valueTextMargin);
+    auto glyphs = Ombrix::ui::layOutFittedLine (stripNegativeZero (getTextFromValue (getValue())), getValueFont(), maxTextWidth);
     const auto ink = glyphs.getBoundingBox (0, -1, false);
     if (ink.getWidth() <= 0.0f || ink.getHeight() <= 0.0f)
         return;

@@ -9,6 +9,10 @@
 class InteractiveSlider : public juce::Slider
 {
 public:
+    // The value text keeps this share of the knob's width free on each side, off the rim of the
+    // small knobs' discs; a wider text is squashed or set smaller to fit.
+    static constexpr float valueTextMargin = 0.075f;
+
     InteractiveSlider();
 
     void setValueFontHeight (float height);

@@ -2,6 +2,7 @@
 
 #include "ui/controls/AnimationClock.h"
 #include "ui/controls/EmbeddedFonts.h"
+#include "ui/controls/FittedText.h"
 #include "ui/controls/InteractiveSlider.h"
 
 #include <cmath>
@@ -105,7 +106,7 @@ void SmallKnobTextOverlay::tick (juce::uint32 now)
 
 void SmallKnobTextOverlay::paint (juce::Graphics& g)
 {
-    g.setFont (makeMediumFont (16.0f));
+    const auto font = makeMediumFont (16.0f);
     const auto bounds = getLocalBounds();
     const auto valueOpacity = juce::jlimit (0.0f, 1.0f, valueAlpha);
     const auto labelOpacity = juce::jlimit (0.0f, 1.0f, 1.0f - valueAlpha);
@@ -113,12 +114,13 @@ void SmallKnobTextOverlay::paint (juce::Graphics& g)
     if (labelOpacity > 0.001f)
     {
         g.setColour (juce::Colours::white.withAlpha (labelOpacity));
-        g.drawText (labelText, bounds, juce::Justification::centred, false);
+        Ombrix::ui::drawFittedLine (g, labelText, font, bounds, juce::Justification::centred);
     }
 
     if (valueOpacity > 0.001f)
     {
         g.setColour (juce::Colours::white.withAlpha (valueOpacity));
-        g.drawText (valueText.isNotEmpty() ? valueText : getValueText(), bounds, juce::Justification::centred, false);
+        Ombrix::ui::drawFittedLine (g, valueText.isNotEmpty() ? valueText : getValueText(), font, bounds,
+                              juce::Justification::centred);
     }
 }
