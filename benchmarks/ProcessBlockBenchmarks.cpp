@@ -2,12 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
-// processBlock of a prepared stereo processor at 48 kHz in 512-sample blocks, on a deterministic
-// music-like signal that keeps the compressor working. The counter "per_frame" is the time per
-// stereo frame (printed with an SI prefix: "20n" = 20 ns).
+// processBlock of a prepared processor at 48 kHz in 512-sample blocks (stereo unless the name
+// says mono), on a deterministic music-like signal that keeps the compressor working. The counter
+// "per_frame" is the time per frame (printed with an SI prefix: "20n" = 20 ns).
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -90,7 +91,7 @@ std::vector<float> makeAutomationValues()
     return values;
 }
 
-void runProcessBlock (benchmark::State& state, Setup setup)
+void runProcessBlock (benchmark::State& state, Setup setup, int numChannels = 2)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     KlomparAudioProcessor processor;
@@ -109,14 +110,17 @@ void runProcessBlock (benchmark::State& state, Setup setup)
     processor.prepareToPlay (sampleRate, blockSize);
 
     const auto& source = musicLikeSignal();
-    juce::AudioBuffer<float> block (2, blockSize);
+    juce::AudioBuffer<float> block (numChannels, blockSize);
     juce::MidiBuffer midi;
     int position = 0, blockIndex = 0;
     const auto automation = setup == Setup::everyParameterAutomated ? makeAutomationValues() : std::vector<float>();
+    std::atomic<float>* lanes[numAutomationLanes];
+    for (int lane = 0; lane < numAutomationLanes; ++lane)
+        lanes[lane] = processor.parameters.getRawParameterValue (automationLanes[lane].id);
 
     for (auto _ : state)
     {
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < numChannels; ++ch)
             block.copyFrom (ch, 0, source, ch, position, blockSize);
         position = (position + blockSize) % sourceLength;
 
@@ -131,7 +135,7 @@ void runProcessBlock (benchmark::State& state, Setup setup)
         {
             const auto* values = automation.data() + (++blockIndex % automatedBlocks) * numAutomationLanes;
             for (int lane = 0; lane < numAutomationLanes; ++lane)
-                setRaw (processor, automationLanes[lane].id, values[lane]);
+                lanes[lane]->store (values[lane]);
         }
 
         if (setup != Setup::copyOnly)
@@ -149,6 +153,9 @@ BENCHMARK_CAPTURE (runProcessBlock, DefaultPreset, Setup::defaults);
 BENCHMARK_CAPTURE (runProcessBlock, EveryStageActive, Setup::everyStage);
 BENCHMARK_CAPTURE (runProcessBlock, ParameterChangeEveryBlock, Setup::changeEveryBlock);
 BENCHMARK_CAPTURE (runProcessBlock, EveryParameterAutomated, Setup::everyParameterAutomated);
+// Mono blocks: one channel per frame, so a mono frame should cost at most half a stereo one.
+BENCHMARK_CAPTURE (runProcessBlock, MonoDefaultPreset, Setup::defaults, 1);
+BENCHMARK_CAPTURE (runProcessBlock, MonoEveryParameterAutomated, Setup::everyParameterAutomated, 1);
 BENCHMARK_CAPTURE (runProcessBlock, CopyOnlyFloor, Setup::copyOnly);
 
 BENCHMARK_MAIN();

@@ -446,6 +446,22 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
         const auto mask = phaseDelay.getMask();
         const auto start = phaseDelay.getPosition();
         auto nonFiniteWet = 0;
+
+        // Where the delay moves, its taps (DelayTap::of) for both channels in one vectorised
+        // pass, into lanes the detector targets no longer need.
+        auto* tapWhole = targetL;
+        auto* tapFraction = targetR;
+        if (v.delayMoves)
+        {
+            const auto longest = (float) maxDelaySamples;
+            for (int i = 0; i < n; ++i)
+            {
+                const auto d = v.delay[i];
+                const auto limited = dsp::selectFloat (isFiniteValue (d), std::max (0.0f, std::min (longest, d)), 0.0f);
+                tapWhole[i] = std::floor (limited);
+                tapFraction[i] = limited - tapWhole[i];
+            }
+        }
         for (int ch = 0; ch < numChannels; ++ch)
         {
             auto* ring = phaseDelay.getChannel (ch);
@@ -483,31 +499,29 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             }
             else
             {
-                // A tap per sample. Past the block's longest delay every tap lies in this block's
-                // wet samples, and that part vectorises (with gathers).
-                auto longest = 0.0f;
-                for (int i = 0; i < n; ++i)
-                    longest = std::max (longest, v.delay[i]);
-                const auto fromRing = std::min (n, DelayTap::of (longest, maxDelaySamples).whole + 1);
-                for (int i = 0; i < fromRing; ++i)
-                {
-                    const auto tap = DelayTap::of (v.delay[i], maxDelaySamples);
-                    const auto k = i - tap.whole;
-                    out[i] = mixSample (history (k), history (k - 1), input[i], tap.fraction, v.polarity[i], wetAmount (i),
-                                        nonFiniteWet);
-                }
+                // A tap per sample. The wet samples go into the ring first, as sample by sample,
+                // and every tap reads from there; in segments short enough that no sample
+                // overwrites one that a tap of the segment still needs.
+                const auto segment = std::max (1, phaseDelay.getSize() - maxDelaySamples - 2);
                 auto nonFinite = 0;
-                for (int i = fromRing; i < n; ++i)
+                for (int begin = 0; begin < n; begin += segment)
                 {
-                    const auto tap = DelayTap::of (v.delay[i], maxDelaySamples);
-                    out[i] = mixSample (wet[i - tap.whole], wet[i - tap.whole - 1], input[i], tap.fraction, v.polarity[i],
-                                        wetAmount (i), nonFinite);
+                    const auto end = std::min (n, begin + segment);
+                    for (int i = begin; i < end; ++i)
+                        ring[(start - i) & mask] = wet[i];
+                    for (int i = begin; i < end; ++i)
+                    {
+                        const auto position = start - i + (int) tapWhole[i];
+                        out[i] = mixSample (ring[position & mask], ring[(position + 1) & mask], input[i], tapFraction[i],
+                                            v.polarity[i], wetAmount (i), nonFinite);
+                    }
                 }
                 nonFiniteWet |= nonFinite;
             }
 
-            for (int i = std::max (0, n - phaseDelay.getSize()); i < n; ++i)
-                ring[(start - i) & mask] = wet[i];
+            if (! v.delayMoves)
+                for (int i = std::max (0, n - phaseDelay.getSize()); i < n; ++i)
+                    ring[(start - i) & mask] = wet[i];
             measures.outputPeak[ch] = std::max (measures.outputPeak[ch], peakMagnitude (out, n));
         }
         phaseDelay.setPosition (start - n);
