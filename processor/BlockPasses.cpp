@@ -9,6 +9,7 @@ using namespace chain;
 // the sanitizers' runtimes are ready).
 #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
  #define KLOMPAR_WIDE_VECTORS 1
+ #include <immintrin.h>
 #else
  #define KLOMPAR_WIDE_VECTORS 0
 #endif
@@ -65,6 +66,82 @@ const bool wideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") 
 {
     for (int i = 0; i < n; ++i)
         samples[i] = dsp::selectFloat (wetEnable[i] > audibleWeight, dsp::tanhFloat (saturationDrive * samples[i]), samples[i]);
+}
+
+// The phase delay's linear interpolation, polarity and the dry/wet mix of one sample. A delayed
+// sample that is not finite is noted (the wet path then restarts); the output falls back to
+// the dry sample wherever the mix is not finite.
+[[gnu::always_inline]] inline float mixDelayed (float newer, float older, float x, float fraction, float polarity,
+                                                float wetAmount, int& nonFinite) noexcept
+{
+    const auto delayed = (newer + fraction * (older - newer)) * polarity;
+    const auto mixed = x + wetAmount * (delayed - x);
+    nonFinite |= isFiniteValue (delayed) ? 0 : 1;
+    return dsp::selectFloat (isFiniteValue (mixed), mixed, x);
+}
+
+// The mix of samples begin..end of one channel while the delay moves: each sample's taps lie
+// whole and whole + 1 samples back in the ring, which already holds this block's wet samples.
+struct MovingTaps
+{
+    const float* ring;
+    int start, mask;
+    const float *whole, *fraction, *polarity, *mix, *wetEnable, *input;
+    float* out;
+};
+
+[[gnu::always_inline]] inline int mixMovingTapsLoop (const MovingTaps& t, int begin, int end) noexcept
+{
+    auto nonFinite = 0;
+    for (int i = begin; i < end; ++i)
+    {
+        const auto position = t.start - i + (int) t.whole[i];
+        t.out[i] = mixDelayed (t.ring[position & t.mask], t.ring[(position + 1) & t.mask], t.input[i], t.fraction[i],
+                               t.polarity[i], t.mix[i] * t.wetEnable[i], nonFinite);
+    }
+    return nonFinite;
+}
+
+#if KLOMPAR_WIDE_VECTORS
+// Eight samples at a time, the taps gathered from the ring; the arithmetic is mixDelayed's,
+// operation for operation.
+__attribute__ ((target ("avx2"))) inline __m256 isFinite (__m256 x) noexcept
+{
+    const auto magnitude = _mm256_and_ps (x, _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff)));
+    return _mm256_cmp_ps (magnitude, _mm256_set1_ps (std::numeric_limits<float>::max()), _CMP_LE_OQ);
+}
+
+__attribute__ ((target ("avx2"))) int mixMovingTapsWide (const MovingTaps& t, int begin, int end) noexcept
+{
+    const auto mask = _mm256_set1_epi32 (t.mask), one = _mm256_set1_epi32 (1);
+    auto notFinite = _mm256_setzero_ps();
+    auto i = begin;
+    for (; i + 8 <= end; i += 8)
+    {
+        const auto offsets = _mm256_sub_epi32 (_mm256_set1_epi32 (t.start - i), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7));
+        const auto position = _mm256_add_epi32 (offsets, _mm256_cvttps_epi32 (_mm256_loadu_ps (t.whole + i)));
+        const auto newer = _mm256_i32gather_ps (t.ring, _mm256_and_si256 (position, mask), 4);
+        const auto older = _mm256_i32gather_ps (t.ring, _mm256_and_si256 (_mm256_add_epi32 (position, one), mask), 4);
+        const auto x = _mm256_loadu_ps (t.input + i);
+        const auto wetAmount = _mm256_mul_ps (_mm256_loadu_ps (t.mix + i), _mm256_loadu_ps (t.wetEnable + i));
+        const auto delayed = _mm256_mul_ps (_mm256_add_ps (newer, _mm256_mul_ps (_mm256_loadu_ps (t.fraction + i),
+                                                                                  _mm256_sub_ps (older, newer))),
+                                            _mm256_loadu_ps (t.polarity + i));
+        const auto mixed = _mm256_add_ps (x, _mm256_mul_ps (wetAmount, _mm256_sub_ps (delayed, x)));
+        notFinite = _mm256_or_ps (notFinite, _mm256_xor_ps (isFinite (delayed), _mm256_castsi256_ps (_mm256_set1_epi32 (-1))));
+        _mm256_storeu_ps (t.out + i, _mm256_blendv_ps (x, mixed, isFinite (mixed)));
+    }
+    return (_mm256_movemask_ps (notFinite) != 0 ? 1 : 0) | mixMovingTapsLoop (t, i, end);
+}
+#endif
+
+int mixMovingTaps (const MovingTaps& taps, int begin, int end) noexcept
+{
+#if KLOMPAR_WIDE_VECTORS
+    if (wideVectors)
+        return mixMovingTapsWide (taps, begin, end);
+#endif
+    return mixMovingTapsLoop (taps, begin, end);
 }
 
 // The recursive stages gain from the build for 256-bit vectors too: their instructions take
@@ -162,8 +239,17 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
 
     #if KLOMPAR_STEREO_LANES
         const auto highPassR2 = preHighPass.R2, lowPassR2 = preLowPass.R2;
-        const auto highPassCoefficients = [&] (int i) KLOMPAR_INLINED { return StateVariableCoefficients (v.highPassG[i], highPassR2, v.highPassH[i]); };
-        const auto lowPassCoefficients = [&] (int i) KLOMPAR_INLINED { return StateVariableCoefficients (v.lowPassG[i], lowPassR2, v.lowPassH[i]); };
+        // The user filters' coefficients of sample i; in a steady block set up once.
+        const StateVariableCoefficients steadyHighPass (v.highPassG[0], highPassR2, v.highPassH[0]);
+        const StateVariableCoefficients steadyLowPass (v.lowPassG[0], lowPassR2, v.lowPassH[0]);
+        const auto highPassCoefficients = [&] (int i) KLOMPAR_INLINED
+        {
+            return moving ? StateVariableCoefficients (v.highPassG[i], highPassR2, v.highPassH[i]) : steadyHighPass;
+        };
+        const auto lowPassCoefficients = [&] (int i) KLOMPAR_INLINED
+        {
+            return moving ? StateVariableCoefficients (v.lowPassG[i], lowPassR2, v.lowPassH[i]) : steadyLowPass;
+        };
 
         if constexpr (stereo)
         {
@@ -468,14 +554,6 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             auto* out = channels[ch];
             const auto* wet = w[ch];
             const auto* input = dry[ch];
-            const auto mixSample = [] (float newer, float older, float x, float fraction, float polarity, float wetAmount,
-                                       int& nonFinite) noexcept KLOMPAR_INLINED
-            {
-                const auto delayed = (newer + fraction * (older - newer)) * polarity;
-                const auto mixed = x + wetAmount * (delayed - x);
-                nonFinite |= isFiniteValue (delayed) ? 0 : 1;
-                return dsp::selectFloat (isFiniteValue (mixed), mixed, x);
-            };
             // The wet sample k of this block (k >= 0) or of the previous ones (k < 0).
             const auto history = [=] (int k) noexcept KLOMPAR_INLINED
             {
@@ -489,11 +567,11 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 const auto tap = DelayTap::of (v.delay[0], maxDelaySamples);
                 const auto fromRing = std::min (n, tap.whole + 1);
                 for (int i = 0; i < fromRing; ++i)
-                    out[i] = mixSample (history (i - tap.whole), history (i - tap.whole - 1), input[i], tap.fraction,
+                    out[i] = mixDelayed (history (i - tap.whole), history (i - tap.whole - 1), input[i], tap.fraction,
                                         v.polarity[i], wetAmount (i), nonFiniteWet);
                 auto nonFinite = 0;
                 for (int i = fromRing; i < n; ++i)
-                    out[i] = mixSample (wet[i - tap.whole], wet[i - tap.whole - 1], input[i], tap.fraction, v.polarity[i],
+                    out[i] = mixDelayed (wet[i - tap.whole], wet[i - tap.whole - 1], input[i], tap.fraction, v.polarity[i],
                                         wetAmount (i), nonFinite);
                 nonFiniteWet |= nonFinite;
             }
@@ -502,21 +580,21 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 // A tap per sample. The wet samples go into the ring first, as sample by sample,
                 // and every tap reads from there; in segments short enough that no sample
                 // overwrites one that a tap of the segment still needs.
-                const auto segment = std::max (1, phaseDelay.getSize() - maxDelaySamples - 2);
-                auto nonFinite = 0;
-                for (int begin = 0; begin < n; begin += segment)
+                if constexpr (moving)
                 {
-                    const auto end = std::min (n, begin + segment);
-                    for (int i = begin; i < end; ++i)
-                        ring[(start - i) & mask] = wet[i];
-                    for (int i = begin; i < end; ++i)
+                    const auto segment = std::max (1, phaseDelay.getSize() - maxDelaySamples - 2);
+                    const MovingTaps taps { ring, start, mask, tapWhole, tapFraction, v.polarity.values, v.mix.values,
+                                            v.wetEnable.values, input, out };
+                    auto nonFinite = 0;
+                    for (int begin = 0; begin < n; begin += segment)
                     {
-                        const auto position = start - i + (int) tapWhole[i];
-                        out[i] = mixSample (ring[position & mask], ring[(position + 1) & mask], input[i], tapFraction[i],
-                                            v.polarity[i], wetAmount (i), nonFinite);
+                        const auto end = std::min (n, begin + segment);
+                        for (int i = begin; i < end; ++i)
+                            ring[(start - i) & mask] = wet[i];
+                        nonFinite |= mixMovingTaps (taps, begin, end);
                     }
+                    nonFiniteWet |= nonFinite;
                 }
-                nonFiniteWet |= nonFinite;
             }
 
             if (! v.delayMoves)
