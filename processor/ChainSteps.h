@@ -11,9 +11,9 @@
  #define KLOMPAR_STEREO_LANES 0
 #endif
 
-// The steps the audio path shares between its block entry (SignalChain.cpp), its steady-block
-// passes (SteadyBlock.cpp) and its sample-by-sample ramping loop (RampingBlock.cpp). Audio
-// thread only; nothing here allocates.
+// The steps the audio path shares between its block entry (SignalChain.cpp), its ramp tracks
+// (RampTracks.cpp), its block passes (BlockPasses.cpp, WidePasses.h) and its sample-by-sample
+// reference loop (SampleBySampleBlock.cpp). Audio thread only; nothing here allocates.
 namespace chain
 {
 inline constexpr float audibleWeight = 1e-6f;     // ramp weights at or below this count as off
@@ -87,7 +87,7 @@ struct RampValues
     float highPassHz, lowPassHz, highPassOn, lowPassOn, limiterOn, limiterRelease, dualMono;
 };
 
-// The ramps' current values, for a steady block and the start of a ramping one.
+// The ramps' current values at the start of a block.
 inline RampValues currentRampValues (const juce::SmoothedValue<float>& inputGain, const juce::SmoothedValue<float>& outputGain,
                                      const juce::SmoothedValue<float>& mix, const juce::SmoothedValue<float>& wetEnable,
                                      const juce::SmoothedValue<float>& placement, const juce::SmoothedValue<float>& polarity,
