@@ -24,7 +24,24 @@ void KlomparAudioProcessorEditor::buttonClicked (juce::Button* button)
     if (dynamic_cast<BarButton*> (button) != nullptr && button != &presetDisplay)
         flashButton (*button, buttonFlashStrength);
 
-    if (button == &slotAButton)
+    if (button == &previousButton || button == &nextButton)
+    {
+        stepPreset (button == &nextButton ? 1 : -1);
+    }
+    else if (button == &presetDisplay)
+    {
+        // The click that closes the browser must not open it again as the box goes.
+        if (presetBrowserBox != nullptr)
+        {
+            closePresetBrowser();
+            blockPresetBrowserReopen();
+        }
+        else if (! isPresetBrowserReopenBlocked())
+        {
+            openPresetBrowser();
+        }
+    }
+    else if (button == &slotAButton)
     {
         switchToSlot (0);
     }

@@ -299,10 +299,15 @@ void KlomparAudioProcessorEditor::orderPanels()
         controlsPanel.toFront (false);
     if (infoPanel.isVisible())
         infoPanel.toFront (false);
+    if (auto* top = topDialog.get(); top != nullptr && dialogCount > 0)
+        bringDialogToFront (*top);
 }
 
 void KlomparAudioProcessorEditor::updateLayering()
 {
+    if (hasOpenDialog())
+        dimOverlay.setVisible (false);
+
     if (closing)
         return;
 
@@ -325,5 +330,11 @@ void KlomparAudioProcessorEditor::updateLayering()
                                : (callOut->getPeer() != nullptr && ! callOut->getPeer()->isMinimised());
         if (showing)
             callOut->toFront (true);
+    }
+
+    if (auto* top = topDialog.get(); top != nullptr && dialogCount > 0)
+    {
+        top->setBounds (getLocalBounds());
+        bringDialogToFront (*top);
     }
 }

@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr float dimOverlayAlpha = 0.72f;
 constexpr int flashFadeInMs = 60, flashFadeOutMs = 260;
 constexpr float slotFlashStrength = 0.4f;
 constexpr int hoverLockReleaseDelayMs = 1;

@@ -2,6 +2,7 @@
 
 #include "editor/AutomationEditorBase.h"
 #include "editor/ButtonPressTracker.h"
+#include "editor/PresetList.h"
 #include "processor/KlomparAudioProcessor.h"
 #include "ui/controls/BarButton.h"
 #include "ui/controls/DaviLookAndFeel.h"
@@ -23,7 +24,9 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
+#include <vector>
 
 class PresetManager;
 
@@ -33,17 +36,28 @@ struct BarButtonColours
     juce::Colour fill, text;
 };
 
+// Holds the message-manager lock from the start of the editor's destructor until its last base
+// has gone: a wrapper that deletes the editor on another thread then tears down the children and
+// the window under the lock too, not only the destructor's own steps.
+struct MessageLockForTeardown
+{
+    std::unique_ptr<juce::MessageManagerLock> teardownLock;
+};
+
 // The plug-in window: a fixed 512 x 528 pedal with its knobs, faders and meters, the bypass foot
 // switch and LED, the preset bar and the two hidden panels. Its member functions live in files
 // by concern: construction and layout (EditorLayout.cpp), parameter bindings
 // (EditorBindings.cpp), the 16 ms timer with its polling and notifications (EditorPolling.cpp),
 // button clicks and panels (EditorCommands.cpp), the mirror of the processor's slots
-// (EditorSlots.cpp) and teardown (EditorTeardown.cpp).
+// (EditorSlots.cpp), the preset list, browser and files (EditorPresetList.cpp,
+// EditorPresetBrowser.cpp, EditorPresetFiles.cpp), the dialog stack and the closing of popups
+// (EditorDialogs.cpp) and teardown (EditorTeardown.cpp).
 //
 // Everything here runs on the message thread. The editor registers no parameter listener: apart
 // from the framework's attachments it polls the parameters every 16 ms and learns of slot and
 // preset changes through the processor's change broadcast.
-class KlomparAudioProcessorEditor final : public ombAaxAutomation::Editor,
+class KlomparAudioProcessorEditor final : private MessageLockForTeardown,
+                                          public ombAaxAutomation::Editor,
                                           public juce::Button::Listener,
                                           public juce::ChangeListener,
                                           public juce::AsyncUpdater,
@@ -63,6 +77,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void handleCommandMessage (int command) override;
+    void focusGained (FocusChangeType) override;
 
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -77,6 +92,35 @@ public:
     // The z-order pass: panels above the pedal, the preset bar above the panels, the flashes above
     // the bar and the open call-out boxes above everything. Runs on state changes only.
     void updateLayering();
+
+    //==============================================================================
+    // The dialog stack: hosted dialogs, oldest first, each laid over the whole window and owned
+    // by the editor until it is removed. Message thread; calls from elsewhere are re-posted.
+
+    // Takes ownership of a dialog already added as a child (OmbDialog::showModal) and lays it on top.
+    void appendDialog (std::unique_ptr<juce::Component> dialog);
+    // Recounts the stack and lays the top dialog over the window with the keyboard focus.
+    void updateDialogStack();
+    // Closes a dialog of the editor: with its closing transition when it has one, else at once.
+    static void dismissDialog (juce::Component* editor, juce::Component* dialog);
+    // Takes the dialog out of the stack and deletes it; nothing for a dialog not in the stack.
+    void removeDialog (juce::Component* dialog);
+
+    int getDialogCount() const noexcept { return dialogCount; }
+    // Set first thing by the destructor, on whichever thread deletes the editor.
+    bool isClosing() const noexcept { return closing; }
+    juce::Component* getTopDialog() const noexcept { return topDialog.get(); }
+
+    //==============================================================================
+    // Popups (EditorDialogs.cpp).
+    void closePresetBrowser();
+    void closeStateMenu();
+
+    // After a click or command has closed the preset browser, the mouse-down that reaches the
+    // preset display while the box is still going must not open it again at once.
+    static constexpr int presetBrowserReopenBlockMs = 220;
+    void blockPresetBrowserReopen();
+    bool isPresetBrowserReopenBlocked() const;
 
 private:
     friend class KlomparEditorTestAccess;
@@ -140,12 +184,48 @@ private:
     void setControlsPanelVisible (bool show);
     void toggleInfoPanel();
 
+    // The preset list (EditorPresetList.cpp): the editor's sorted copy of the library's names.
+    void rebuildPresetList();
+    void ensurePresetListBuilt();
+    PresetGroups groupPresetsByTag() const;
+    juce::String getFallbackPresetName();
+    void stepPreset (int direction);
+
+    // The preset browser and the one road by which the editor loads presets
+    // (EditorPresetBrowser.cpp).
+    void openPresetBrowser();
+    static void repositionPresetCallout (juce::Component::SafePointer<KlomparAudioProcessorEditor>,
+                                         juce::Component::SafePointer<juce::Component> box,
+                                         juce::Component::SafePointer<juce::Component> content,
+                                         juce::Point<int> editorPoint);
+    void loadPreset (const juce::String& presetName);
+
+    // Saving, overwriting and deleting user presets through the dialogs (EditorPresetFiles.cpp).
+    void showSavePresetDialog();
+    static void savePresetDialogFinished (juce::Component::SafePointer<KlomparAudioProcessorEditor>,
+                                          int result, const juce::String& typedName);
+    void saveUserPreset (const juce::String& cleanName);
+    void confirmDeletePreset();
+    static void deletePresetConfirmed (juce::Component::SafePointer<KlomparAudioProcessorEditor>,
+                                       int result, const juce::String& presetName);
+
     // The mirror of the processor's slots and the preset display.
     void updateSlotPresetName (int slot);
     void syncSlotFromProcessor (int slot);
     bool loadSlotBaseline (int slot);
     void refreshSlot (int slot);
     void updatePresetDisplay();
+
+    // Dialogs.
+    bool hasOpenDialog() const;
+    void restoreBypassDim();
+    static void bringDialogToFront (juce::Component& dialog);
+
+    // Teardown steps.
+    void removeButtonListeners();
+    void deleteAttachments();
+    void detachSmallKnobs();
+    void deleteDialogs();
 
     //==============================================================================
     KlomparAudioProcessor& processor;
@@ -180,6 +260,7 @@ private:
     bool shownBypass = false, shownFilterPlacement = false, shownPolarity = false, shownChannelMode = false;
     int shownLimiterMode = -1;
     bool dimOverlayShown = false;
+    static constexpr float dimOverlayAlpha = 0.72f; // the bypass dim at full strength
 
     bool transportActiveCopy = true;
     int inputChannels = -1, outputChannels = -1;
@@ -187,12 +268,24 @@ private:
 
     std::atomic<bool> slotStatePending { false };
 
+    // The preset list, built on first use; folder states of the browser, kept between openings.
+    std::vector<PresetListEntry> presetList;
+    bool presetListBuilt = false;
+    std::map<juce::String, bool> presetFolderExpanded;
+
     // The call-out boxes of the preset browser and the slot menu while they exist.
     juce::WeakReference<juce::Component> presetBrowserBox, slotMenuBox;
+    juce::uint32 presetBrowserReopenGuardMs = 0; // animation clock
+
+    std::vector<std::unique_ptr<juce::Component>> dialogStack;
+    int dialogCount = 0;
+    juce::WeakReference<juce::Component> topDialog;
 
     juce::ComponentAnimator panelAnimator;
     ButtonPressTracker pressTracker;
-    bool closing = false;
+    // Atomic: the destructor raises it before it waits for the message thread, so that whatever
+    // that thread still runs meanwhile (a posted dialog result) sees the editor going.
+    std::atomic<bool> closing { false };
 
     //==============================================================================
     // Children, back to front as the constructor adds them.

@@ -10,3 +10,15 @@ bool splitPresetPath (const juce::String& name, juce::String& tag, juce::String&
     leaf = name.fromLastOccurrenceOf ("/", false, false);
     return tag.isNotEmpty() && leaf.isNotEmpty();
 }
+
+juce::String presetLeafOrName (const juce::String& name)
+{
+    juce::String tag, leaf;
+    return splitPresetPath (name, tag, leaf) ? leaf : name;
+}
+
+bool isFactoryPresetName (const juce::String& name)
+{
+    const auto s = name.trim().replaceCharacter ('\\', '/');
+    return s.containsChar ('/') && ! s.startsWithIgnoreCase ("User/");
+}

@@ -1,5 +1,6 @@
 #include "presets/FactoryPresets.h"
 
+#include "presets/TemporarySibling.h"
 #include "resources/ResourceTable.h"
 
 #include <cstring>
@@ -170,7 +171,7 @@ bool writeFileViaTemporary (const juce::File& file, const void* data, size_t siz
     if (data == nullptr || size == 0 || ! prepareFolder (file.getParentDirectory()))
         return false;
 
-    const juce::TemporaryFile temp (file);
+    const TemporarySibling temp (file);
     {
         juce::FileOutputStream out (temp.getFile(), streamBufferBytes);
         if (! out.openedOk() || ! out.write (data, size))
@@ -180,7 +181,7 @@ bool writeFileViaTemporary (const juce::File& file, const void* data, size_t siz
             return false;
     }
 
-    return temp.overwriteTargetFileWithTemporary() && file.existsAsFile() && file.getSize() == (juce::int64) size;
+    return temp.replaceTarget() && file.existsAsFile() && file.getSize() == (juce::int64) size;
 }
 
 PresetInstallReport installShippedPresets (const juce::File& presetsFolder, const std::vector<ShippedPresetEntry>& entries)

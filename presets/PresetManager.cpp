@@ -1,6 +1,8 @@
 #include "presets/PresetManager.h"
 
 #include "presets/FactoryPresets.h"
+#include "presets/TemporarySibling.h"
+#include "processor/ParameterIds.h"
 #include "processor/ParameterStateTree.h"
 
 namespace
@@ -25,6 +27,19 @@ juce::String withoutOmbExtension (const juce::String& path)
 {
     const auto at = path.lastIndexOf (".omb");
     return at >= 0 ? path.substring (0, at) : path;
+}
+
+// The file at a relative path below folder, or no file when the path would lead elsewhere:
+// juce::File::getChildFile reads a path that starts with "/" or "~" as absolute or
+// home-relative, and ".." segments climb out of the folder. Preset names come from the host's
+// project as well as from our own list, so none of them may reach outside the preset folder.
+juce::File childFileInside (const juce::File& folder, const juce::String& relativePath)
+{
+    if (folder == juce::File() || juce::File::isAbsolutePath (relativePath))
+        return {};
+
+    const auto file = folder.getChildFile (relativePath);
+    return file.isAChildOf (folder) ? file : juce::File();
 }
 
 bool existsAsNamedFile (const juce::File& file)
@@ -114,7 +129,7 @@ bool PresetManager::loadDefaultPreset()
     return existsAsNamedFile (file) && loadPresetFile (file);
 }
 
-bool PresetManager::loadPresetFile (const juce::File& file)
+bool PresetManager::loadPresetFile (const juce::File& file, Bypass bypass)
 {
     if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
         return false;
@@ -134,6 +149,12 @@ bool PresetManager::loadPresetFile (const juce::File& file)
 
     {
         const OptionalScopedLock lock (wholeStateLock);
+
+        // Read under the lock, so that a host state restore cannot change it in between.
+        auto* liveBypass = parameters.getParameter (ParameterIds::bypassOn);
+        if (bypass == Bypass::keepLive && liveBypass != nullptr)
+            writeParamValue (tree, ParameterIds::bypassOn, liveBypass->convertFrom0to1 (liveBypass->getValue()));
+
         {
             const ScopedLoadFlags flags (stateSwapFlag, dirtyTrackingFlag);
             parameters.replaceState (tree);
@@ -177,7 +198,7 @@ PresetResult PresetManager::savePresetFile (const juce::File& target)
         return makePresetResult (7, "Could not serialise preset state.");
 
     // The temporary file is deleted when temp goes out of scope, whatever happened.
-    const juce::TemporaryFile temp (target);
+    const TemporarySibling temp (target);
     {
         juce::FileOutputStream out (temp.getFile(), streamBufferBytes);
         if (! out.openedOk())
@@ -189,7 +210,7 @@ PresetResult PresetManager::savePresetFile (const juce::File& target)
             return makePresetResult (5, "Failed while writing temporary preset file.");
     }
 
-    if (! temp.overwriteTargetFileWithTemporary())
+    if (! temp.replaceTarget())
         return makePresetResult (6, "Failed to replace preset target with temporary file.");
 
     return makePresetResult (0, {});
@@ -205,9 +226,8 @@ PresetResult PresetManager::saveUserPreset (const juce::String& name, juce::Stri
     if (s.startsWithIgnoreCase ("Factory/"))
         return makePresetResult (1, "Cannot save into Factory.");
 
-    const auto rel = "User/" + s;
-    const auto file = getPresetFile (rel);
-    if (file.getFullPathName().isEmpty() || ! file.isAChildOf (userFolder))
+    const auto file = getUserPresetFile (s);
+    if (file == juce::File())
         return makePresetResult (1, "Invalid user preset path.");
 
     if (const auto saved = savePresetFile (file); saved.status != 0)
@@ -216,7 +236,7 @@ PresetResult PresetManager::saveUserPreset (const juce::String& name, juce::Stri
     if (! file.existsAsFile() || file.getSize() <= 0)
         return makePresetResult (6, "We couldn't save your preset. Please try again.");
 
-    savedName = rel;
+    savedName = "User/" + s;
     return makePresetResult (0, {});
 }
 
@@ -239,11 +259,11 @@ bool PresetManager::writeFactoryPreset (const juce::String& fileName, const juce
     if (! (file.existsAsFile() ? file : folder).hasWriteAccess())
         return false;
 
-    const juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+    const TemporarySibling temp (file);
     if (! temp.getFile().appendText (text, false, false, nullptr))
         return false;
 
-    return temp.overwriteTargetFileWithTemporary() && file.existsAsFile() && file.getSize() > 0;
+    return temp.replaceTarget() && file.existsAsFile() && file.getSize() > 0;
 }
 
 //==============================================================================
@@ -264,15 +284,21 @@ juce::File PresetManager::getPresetFile (const juce::String& presetName) const
         s = s.dropLastCharacters (4).trim();
 
     if (s.containsChar ('/'))
-        return presetsFolder.getChildFile (s + ".omb");
+        return childFileInside (presetsFolder, s + ".omb");
 
-    const auto inUser = userFolder.getChildFile (s + ".omb");
+    const auto inUser = childFileInside (userFolder, s + ".omb");
     if (existsAsNamedFile (inUser))
         return inUser;
 
-    const auto inFactory = factoryFolder.getChildFile (s + ".omb");
+    const auto inFactory = childFileInside (factoryFolder, s + ".omb");
     if (existsAsNamedFile (inFactory))
         return inFactory;
 
     return inUser;
+}
+
+juce::File PresetManager::getUserPresetFile (const juce::String& name) const
+{
+    const auto file = getPresetFile ("User/" + name.trim());
+    return file.isAChildOf (userFolder) ? file : juce::File();
 }

@@ -46,10 +46,17 @@ public:
     // Loads "Factory/Default"; true only when it exists and was applied.
     bool loadDefaultPreset();
 
-    // Applies a preset file to the live state (its bypassOn included) and reports the preset's
-    // name through the callback. A file that is missing, too large, not XML, refused by the
-    // validation or of another root type changes nothing and gives false.
-    bool loadPresetFile (const juce::File& file);
+    // Whether a preset load applies the file's bypassOn or keeps the live one.
+    enum class Bypass { fromPreset, keepLive };
+
+    // Applies a preset file to the live state and reports the preset's name through the
+    // callback. A file that is missing, too large, not XML, refused by the validation or of
+    // another root type changes nothing and gives false.
+    //
+    // With Bypass::keepLive the live bypass goes into the applied state in place of the file's,
+    // so the audio is never bypassed by the load, not even for the blocks between the
+    // replacement and a later restore.
+    bool loadPresetFile (const juce::File& file, Bypass bypass = Bypass::fromPreset);
 
     // Saves the live state as a preset file through a temporary sibling; the previous file is
     // kept whole on any failure.
@@ -71,7 +78,13 @@ public:
 
     // The file for a preset name. A name with "/" is a path below "Presets"; a bare name is
     // looked for in "User", then "Factory", and else names the (missing) file in "User".
+    // A name that would lead outside "Presets" (an absolute or home-relative path, or ".."
+    // climbing out) gives no file (an empty juce::File).
     juce::File getPresetFile (const juce::String& presetName) const;
+
+    // The file saveUserPreset writes for a name: "User/<name>.omb", or no file when that would
+    // lie outside "User".
+    juce::File getUserPresetFile (const juce::String& name) const;
 
     const juce::File& getPresetsFolder() const noexcept { return presetsFolder; }
     const juce::File& getFactoryFolder() const noexcept { return factoryFolder; }

@@ -57,7 +57,24 @@ public:
     EphemeralOverlay& buttonFlashOverlay() { return editor.buttonFlashOverlay; }
 
     int activeSlot() const { return editor.activeSlot; }
+    juce::WeakReference<juce::Component>& presetBrowserBox() { return editor.presetBrowserBox; }
+    juce::WeakReference<juce::Component>& slotMenuBox() { return editor.slotMenuBox; }
     void finishPanelFades() { editor.panelAnimator.cancelAllAnimations (true); }
+
+    // Presets.
+    const std::vector<PresetListEntry>& presetList() const { return editor.presetList; }
+    void rebuildPresetList() { editor.rebuildPresetList(); }
+    PresetGroups groupPresetsByTag() const { return editor.groupPresetsByTag(); }
+    juce::String getFallbackPresetName() { return editor.getFallbackPresetName(); }
+    void stepPreset (int direction) { editor.stepPreset (direction); }
+    void openPresetBrowser() { editor.openPresetBrowser(); }
+    void loadPreset (const juce::String& name) { editor.loadPreset (name); }
+    void showSavePresetDialog() { editor.showSavePresetDialog(); }
+    void saveUserPreset (const juce::String& cleanName) { editor.saveUserPreset (cleanName); }
+    void confirmDeletePreset() { editor.confirmDeletePreset(); }
+    juce::String slotPresetName (int slot) const { return editor.slotPresetNames[(size_t) slot]; }
+    void setSlotPresetName (int slot, const juce::String& name) { editor.slotPresetNames[(size_t) slot] = name; }
+    bool slotDirty (int slot) const { return editor.slotDirty[(size_t) slot]; }
 };
 
 namespace editor_tests

@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetTestSupport.h"
+#include "presets/TemporarySibling.h"
 #include "processor/KlomparAudioProcessor.h"
 #include "processor/ParameterIds.h"
 #include "processor/ParameterLayout.h"
@@ -249,4 +250,63 @@ TEST_F (PresetLibrary, ProcessorStartsFromTheInstalledDefault)
     EXPECT_FALSE (isLowPassEnabled (realValue (processor, ids::lpfHz)));
     EXPECT_EQ (slot_test_support::names (processor).first, "Factory/Default");
     EXPECT_NE (processor.getPresetManager(), nullptr);
+}
+
+// Preset names also come from host projects: whatever a name says, it never resolves to a file
+// outside the preset folder.
+TEST_F (PresetLibrary, PresetNamesNeverResolveOutsideThePresetFolder)
+{
+    for (const auto* name : { "/etc/passwd", "~/x", "~root/x", "~", "~x", "a\\..\\..\\b", "User/../../x",
+                              "Factory/../../../x.omb" })
+        EXPECT_EQ (manager.getPresetFile (name), juce::File()) << name;
+
+    EXPECT_EQ (manager.getPresetFile ("User/../Factory/Default"), presets.getChildFile ("Factory/Default.omb"));
+    EXPECT_EQ (manager.getUserPresetFile ("~x"), presets.getChildFile ("User/~x.omb"));
+    EXPECT_EQ (manager.getUserPresetFile ("/etc/passwd"), presets.getChildFile ("User/etc/passwd.omb"));
+    EXPECT_EQ (manager.getUserPresetFile ("Drums/Snare"), presets.getChildFile ("User/Drums/Snare.omb"));
+    EXPECT_EQ (manager.getUserPresetFile ("../Factory/Default"), juce::File());
+}
+
+// A save interrupted by a crash leaves its temporary sibling behind; the list never shows it.
+TEST_F (PresetLibrary, LeftoverTemporaryFilesAreNotListed)
+{
+    const auto target = presets.getChildFile ("User/Crashed.omb");
+    const auto leftover = TemporarySibling (target).getFile();
+    ASSERT_EQ (leftover.getParentDirectory(), target.getParentDirectory());
+    leftover.replaceWithText (presetText (param (ids::klmpPedalKlmp, "10")));
+
+    juce::String savedName;
+    ASSERT_EQ (manager.saveUserPreset ("Saved", savedName).status, 0);
+    const auto names = manager.getAllPresetNames();
+    EXPECT_TRUE (names.contains ("User/Saved"));
+    for (const auto& name : names)
+        EXPECT_FALSE (name.containsIgnoreCase ("Crashed") || name.contains ("_temp")) << name;
+
+    EXPECT_EQ (presets.getChildFile ("User").findChildFiles (juce::File::findFiles, false).size(), 2);
+}
+
+// The editor's loads keep the live bypass in force throughout: the file's bypassOn never reaches
+// the parameter, so no block in between can be bypassed by it.
+TEST_F (PresetLibrary, LoadsCanKeepTheLiveBypass)
+{
+    const auto file = writePreset ("User/Bypassed.omb", presetText (param (ids::bypassOn, "1") + param (ids::klmpPedalKlmp, "10")));
+
+    struct BypassWatcher final : juce::AudioProcessorValueTreeState::Listener
+    {
+        void parameterChanged (const juce::String&, float) override { ++changes; }
+        int changes = 0;
+    } watcher;
+
+    setReal (processor, ids::bypassOn, 0.0f);
+    processor.parameters.addParameterListener (ids::bypassOn, &watcher);
+    ASSERT_TRUE (manager.loadPresetFile (file, PresetManager::Bypass::keepLive));
+    EXPECT_FLOAT_EQ (realValue (processor, ids::bypassOn), 0.0f);
+    EXPECT_FLOAT_EQ (realValue (processor, ids::klmpPedalKlmp), 10.0f);
+    EXPECT_EQ (watcher.changes, 0);
+
+    ASSERT_TRUE (manager.loadPresetFile (file));
+    EXPECT_FLOAT_EQ (realValue (processor, ids::bypassOn), 1.0f);
+    EXPECT_EQ (watcher.changes, 1);
+
+    processor.parameters.removeParameterListener (ids::bypassOn, &watcher);
 }

@@ -18,6 +18,13 @@ juce::uint32 animationNow()
     return juce::Time::getMillisecondCounter();
 }
 
+double animationNowHiRes()
+{
+    if (const auto& clock = clockOverride())
+        return (double) clock();
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
 ScopedAnimationClock::ScopedAnimationClock (std::function<juce::uint32()> clock)
     : previous (std::exchange (clockOverride(), std::move (clock)))
 {

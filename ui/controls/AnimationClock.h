@@ -11,6 +11,11 @@ namespace Ombrix::ui
 // wheel notch, a flash); the owner's ticks pass the same counter in. Message thread only.
 juce::uint32 animationNow();
 
+// The same clock in fractional milliseconds: the framework's high-resolution counter, or the
+// replaced clock's value while a test drives it. For animations that step by elapsed time
+// rather than by counter ticks (the dialog transitions).
+double animationNowHiRes();
+
 // Replaces the clock for the lifetime of the object, so tests drive animations with synthetic
 // times. Scopes nest; the previous clock comes back on destruction.
 class ScopedAnimationClock
