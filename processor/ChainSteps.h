@@ -11,9 +11,9 @@
  #define KLOMPAR_STEREO_LANES 0
 #endif
 
-// The steps the audio path shares between its block entry (SignalChain.cpp), its steady-block
-// passes (SteadyBlock.cpp) and its sample-by-sample ramping loop (RampingBlock.cpp). Audio
-// thread only; nothing here allocates.
+// The steps the audio path shares between its block entry (SignalChain.cpp), its ramp tracks
+// (RampTracks.cpp), its block passes (BlockPasses.cpp, WidePasses.h) and its sample-by-sample
+// reference loop (SampleBySampleBlock.cpp). Audio thread only; nothing here allocates.
 namespace chain
 {
 inline constexpr float audibleWeight = 1e-6f;     // ramp weights at or below this count as off
@@ -22,7 +22,7 @@ inline constexpr int cutoffRefreshSamples = 32;   // a moving cut-off reaches th
 
 // One user filter stage: the high pass and low pass blended in by their on-weights, the result
 // blended in by the stage's placement weight.
-inline float userFilters (dsp::StereoStateVariableFilter& highPass, dsp::StereoStateVariableFilter& lowPass, int channel,
+KLOMPAR_INLINE float userFilters (dsp::StereoStateVariableFilter& highPass, dsp::StereoStateVariableFilter& lowPass, int channel,
                           float w, float highPassOn, float lowPassOn, float stageWeight) noexcept
 {
     const auto a = highPass.process (channel, w);
@@ -39,13 +39,40 @@ inline void copyCoefficients (dsp::StereoStateVariableFilter& to, const dsp::Ste
     to.R2 = from.R2;
 }
 
+KLOMPAR_INLINE void setCoefficients (dsp::StereoStateVariableFilter& filter, float g, float h) noexcept
+{
+    filter.g = g;
+    filter.h = h;
+}
+
+// Hands a working copy's state back, but not its coefficients: where cut-offs move, the
+// filter's own are the latest, the copy's those of the last sample it processed.
+inline void copyState (dsp::StereoStateVariableFilter& to, const dsp::StereoStateVariableFilter& from) noexcept
+{
+    std::copy (std::begin (from.s1), std::end (from.s1), std::begin (to.s1));
+    std::copy (std::begin (from.s2), std::end (from.s2), std::begin (to.s2));
+}
+
+// One ramp's values across a block: a constant while it rests, its rendered track while it moves.
+struct SteadyValue
+{
+    float value;
+    float operator[] (int) const noexcept { return value; }
+};
+
+struct RampTrack
+{
+    const float* values;
+    float operator[] (int i) const noexcept { return values[i]; }
+};
+
 // The wet path's delay split into its whole and fractional parts.
 struct DelayTap
 {
     int whole = 0;
     float fraction = 0.0f;
 
-    static DelayTap of (float samples, int maximum) noexcept
+    [[gnu::always_inline]] static DelayTap of (float samples, int maximum) noexcept
     {
         const auto d = std::isfinite (samples) ? std::max (0.0f, std::min ((float) maximum, samples)) : 0.0f;
         const auto whole = (int) std::floor (d);
@@ -60,7 +87,7 @@ struct RampValues
     float highPassHz, lowPassHz, highPassOn, lowPassOn, limiterOn, limiterRelease, dualMono;
 };
 
-// The ramps' current values, for a steady block and the start of a ramping one.
+// The ramps' current values at the start of a block.
 inline RampValues currentRampValues (const juce::SmoothedValue<float>& inputGain, const juce::SmoothedValue<float>& outputGain,
                                      const juce::SmoothedValue<float>& mix, const juce::SmoothedValue<float>& wetEnable,
                                      const juce::SmoothedValue<float>& placement, const juce::SmoothedValue<float>& polarity,
@@ -77,7 +104,7 @@ inline RampValues currentRampValues (const juce::SmoothedValue<float>& inputGain
 }
 
 // std::isfinite as a comparison, which vectorises.
-inline bool isFiniteValue (float x) noexcept { return std::fabs (x) <= std::numeric_limits<float>::max(); }
+KLOMPAR_INLINE bool isFiniteValue (float x) noexcept { return std::fabs (x) <= std::numeric_limits<float>::max(); }
 
 // Largest |x| of finite samples, as a maximum over the bit patterns of the magnitudes (they
 // order like the values), which vectorises where a floating-point maximum would not.
@@ -97,7 +124,7 @@ inline float peakMagnitude (const float* samples, int n) noexcept
 }
 
 // |x| when finite, else 0: a peak that ignores non-finite values.
-inline float finiteMagnitude (float x) noexcept
+KLOMPAR_INLINE float finiteMagnitude (float x) noexcept
 {
     const auto magnitude = std::fabs (x);
     return magnitude <= std::numeric_limits<float>::max() ? magnitude : 0.0f;
@@ -109,12 +136,12 @@ inline float finiteMagnitude (float x) noexcept
 // scalar arithmetic, operation for operation, so results are the same to the bit.
 struct Lanes
 {
-    static __m128 load (const float* left, const float* right, int i) noexcept
+    [[gnu::always_inline]] static __m128 load (const float* left, const float* right, int i) noexcept
     {
         return _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
     }
 
-    static void store (__m128 v, float* left, float* right, int i) noexcept
+    [[gnu::always_inline]] static void store (__m128 v, float* left, float* right, int i) noexcept
     {
         _mm_store_ss (left + i, v);
         _mm_store_ss (right + i, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
@@ -128,7 +155,7 @@ struct Lanes
         return values[index];
     }
 
-    static __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
+    [[gnu::always_inline]] static __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
     {
         return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
     }
@@ -149,7 +176,7 @@ struct BiquadLanes
         f.s2[0] = Lanes::lane (s2, 0), f.s2[1] = Lanes::lane (s2, 1);
     }
 
-    __m128 process (__m128 x) noexcept
+    [[gnu::always_inline]] __m128 process (__m128 x) noexcept
     {
         const auto y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
         s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
@@ -158,14 +185,22 @@ struct BiquadLanes
     }
 };
 
+// The coefficients of a state-variable filter, broadcast to every lane.
+struct StateVariableCoefficients
+{
+    __m128 g, gPlusR2, h;
+
+    [[gnu::always_inline]] StateVariableCoefficients (float gain, float r2, float normaliser) noexcept
+        : g (_mm_set1_ps (gain)), gPlusR2 (_mm_set1_ps (gain + r2)), h (_mm_set1_ps (normaliser)) {}
+};
+
 struct StateVariableLanes
 {
-    __m128 g, gPlusR2, h, s1, s2;
+    __m128 s1, s2;
     bool highPass;
 
     explicit StateVariableLanes (const dsp::StereoStateVariableFilter& f) noexcept
-        : g (_mm_set1_ps (f.g)), gPlusR2 (_mm_set1_ps (f.g + f.R2)), h (_mm_set1_ps (f.h)),
-          s1 (Lanes::pair (f.s1[0], f.s1[1])), s2 (Lanes::pair (f.s2[0], f.s2[1])), highPass (f.highPass) {}
+        : s1 (Lanes::pair (f.s1[0], f.s1[1])), s2 (Lanes::pair (f.s2[0], f.s2[1])), highPass (f.highPass) {}
 
     void storeState (dsp::StereoStateVariableFilter& f) const noexcept
     {
@@ -173,24 +208,26 @@ struct StateVariableLanes
         f.s2[0] = Lanes::lane (s2, 0), f.s2[1] = Lanes::lane (s2, 1);
     }
 
-    __m128 process (__m128 x) noexcept
+    [[gnu::always_inline]] __m128 process (__m128 x, const StateVariableCoefficients& c) noexcept
     {
-        const auto yHP = _mm_mul_ps (h, _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (s1, gPlusR2)), s2));
-        const auto yBP = _mm_add_ps (_mm_mul_ps (yHP, g), s1);
-        s1 = _mm_add_ps (_mm_mul_ps (yHP, g), yBP);
-        const auto yLP = _mm_add_ps (_mm_mul_ps (yBP, g), s2);
-        s2 = _mm_add_ps (_mm_mul_ps (yBP, g), yLP);
+        const auto yHP = _mm_mul_ps (c.h, _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (s1, c.gPlusR2)), s2));
+        const auto yBP = _mm_add_ps (_mm_mul_ps (yHP, c.g), s1);
+        s1 = _mm_add_ps (_mm_mul_ps (yHP, c.g), yBP);
+        const auto yLP = _mm_add_ps (_mm_mul_ps (yBP, c.g), s2);
+        s2 = _mm_add_ps (_mm_mul_ps (yBP, c.g), yLP);
         return highPass ? yHP : yLP;
     }
 };
 
 // The user filter stage of userFilters() on both lanes.
-inline __m128 userFilterLanes (StateVariableLanes& highPass, StateVariableLanes& lowPass, __m128 w,
+KLOMPAR_INLINE __m128 userFilterLanes (StateVariableLanes& highPass, StateVariableLanes& lowPass,
+                               const StateVariableCoefficients& highPassCoefficients,
+                               const StateVariableCoefficients& lowPassCoefficients, __m128 w,
                                __m128 highPassOn, __m128 lowPassOn, __m128 stageWeight) noexcept
 {
-    const auto a = highPass.process (w);
+    const auto a = highPass.process (w, highPassCoefficients);
     const auto b = _mm_add_ps (w, _mm_mul_ps (_mm_sub_ps (a, w), highPassOn));
-    const auto c = lowPass.process (b);
+    const auto c = lowPass.process (b, lowPassCoefficients);
     const auto d = _mm_add_ps (b, _mm_mul_ps (_mm_sub_ps (c, b), lowPassOn));
     return _mm_add_ps (w, _mm_mul_ps (_mm_sub_ps (d, w), stageWeight));
 }
@@ -202,6 +239,20 @@ struct KlomparAudioProcessor::BlockSettings
     dsp::CompressorDesign compressor;
     dsp::LimiterShape limiter;
     bool limiterActive;
+};
+
+// What the block passes read per sample: the ramps' values and the user filters' coefficients
+// (g and h of the high and low pass; pre and post filters share them).
+template <class Value>
+struct KlomparAudioProcessor::BlockValues
+{
+    static constexpr bool moving = std::is_same_v<Value, chain::RampTrack>;
+
+    Value inputGain, outputGain, mix, wetEnable, placement, polarity, delay, pedalOutput;
+    Value highPassOn, lowPassOn, limiterOn, limiterRelease;
+    Value dualMono; // limited to 0..1, and 1 in mono
+    Value highPassG, highPassH, lowPassG, lowPassH;
+    bool delayMoves = false; // the phase delay changes within the block
 };
 
 struct KlomparAudioProcessor::BlockMeasures

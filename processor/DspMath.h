@@ -6,6 +6,15 @@
 #include <cstdint>
 #include <cstring>
 
+// Functions of the audio path's inner loops: inlined wherever they are used, also into the
+// block passes' build for 256-bit vectors, which would otherwise call the default build's
+// scalar copy once per sample.
+#if defined (__GNUC__) || defined (__clang__)
+ #define KLOMPAR_INLINE [[gnu::always_inline]] inline
+#else
+ #define KLOMPAR_INLINE inline
+#endif
+
 // Host-free arithmetic of the audio path, so tests can call it with exact inputs.
 namespace dsp
 {
@@ -47,7 +56,7 @@ inline float limitCutoffToSampleRate (float hz, float sampleRate) noexcept
 
 // condition ? a : b through a bit mask. Written as a conditional, the compiler may move the
 // computation of a or b into a branch, and loops over it no longer vectorise.
-inline float selectFloat (bool condition, float a, float b) noexcept
+KLOMPAR_INLINE float selectFloat (bool condition, float a, float b) noexcept
 {
     std::uint32_t aBits, bBits;
     std::memcpy (&aBits, &a, sizeof aBits);
@@ -61,7 +70,7 @@ inline float selectFloat (bool condition, float a, float b) noexcept
 
 // min (x, limit) for x >= 0 (or NaN, which gives limit), on the bit patterns: non-negative floats
 // order like their bits, and an integer select does not turn into a branch.
-inline float limitNonNegative (float x, float limit) noexcept
+KLOMPAR_INLINE float limitNonNegative (float x, float limit) noexcept
 {
     std::int32_t xBits, limitBits;
     std::memcpy (&xBits, &x, sizeof xBits);
@@ -76,7 +85,7 @@ inline float limitNonNegative (float x, float limit) noexcept
 // nearest through the 1.5 x 2^52 shifter, a degree-8 polynomial on |r| <= ln2 / 2, then the
 // exponent written straight into the bits), so it costs a few nanoseconds where libm's
 // single-precision functions cost ten or more.
-inline double expOfNonPositive (double x) noexcept
+KLOMPAR_INLINE double expOfNonPositive (double x) noexcept
 {
     constexpr double log2e = 1.4426950408889634;
     constexpr double ln2High = 0.6931471803691238;
@@ -108,7 +117,7 @@ inline double expOfNonPositive (double x) noexcept
 // tanhf(x) within float rounding (two units in the last place at most); NaN stays NaN. Below
 // 2^-12 tanh(x) rounds to x in single precision; from 20 on it is 1 in double. Branch-free,
 // so loops over it vectorise.
-inline float tanhFloat (float x) noexcept
+KLOMPAR_INLINE float tanhFloat (float x) noexcept
 {
     const auto magnitude = std::fabs (x);
     const auto e = expOfNonPositive (-2.0 * (double) limitNonNegative (magnitude, 20.0f));
@@ -120,7 +129,7 @@ inline float tanhFloat (float x) noexcept
 // first guess (a few percent off), two Newton steps in single precision (four lanes per
 // instruction when vectorised) and a last one in double precision. The cube is formed as
 // ((y / 3) r) r r so no intermediate leaves the normal range, even for y near FLT_MAX.
-inline float inverseCubeRoot (float y) noexcept
+KLOMPAR_INLINE float inverseCubeRoot (float y) noexcept
 {
     std::uint32_t bits;
     std::memcpy (&bits, &y, sizeof bits);

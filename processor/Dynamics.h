@@ -69,7 +69,7 @@ inline CompressorDesign designCompressor (float sensitivityFraction, float amoun
 // (level / T)^(-2/3) above the threshold, 1 below it. Branch-free, so the loop over a block's
 // samples vectorises and real music (which crosses the threshold all the time) mispredicts
 // nothing. An infinite level gives a vanishing gain (1e-13) rather than exactly 0.
-inline float compressorTargetGain (float x, const CompressorDesign& design) noexcept
+KLOMPAR_INLINE float compressorTargetGain (float x, const CompressorDesign& design) noexcept
 {
     const auto level = std::max (std::fabs (x), 1e-12f);
     const auto ratio = level * design.inverseThreshold;
@@ -79,7 +79,7 @@ inline float compressorTargetGain (float x, const CompressorDesign& design) noex
 }
 
 // Attack when the gain must fall (more reduction), release when it may rise.
-inline float smoothCompressorGain (float gain, float target, const CompressorDesign& design) noexcept
+KLOMPAR_INLINE float smoothCompressorGain (float gain, float target, const CompressorDesign& design) noexcept
 {
     const auto coefficient = gain > target ? design.attack : design.release;
     return coefficient * gain + (1.0f - coefficient) * target;
@@ -91,7 +91,7 @@ struct DetectorGains
     float left = 1.0f, right = 1.0f, linked = 1.0f;
 };
 
-inline void compressMono (float& left, DetectorGains& gains, const CompressorDesign& design) noexcept
+KLOMPAR_INLINE void compressMono (float& left, DetectorGains& gains, const CompressorDesign& design) noexcept
 {
     gains.left = smoothCompressorGain (gains.left, compressorTargetGain (left, design), design);
     left = left * gains.left * design.makeup;
@@ -99,7 +99,7 @@ inline void compressMono (float& left, DetectorGains& gains, const CompressorDes
 
 // dualMono blends the per-channel detectors (1) against the linked one (0). All three states
 // advance on every sample, so the blend can move without a jump.
-inline void compressStereo (float& left, float& right, float dualMono, DetectorGains& gains,
+KLOMPAR_INLINE void compressStereo (float& left, float& right, float dualMono, DetectorGains& gains,
                             const CompressorDesign& design) noexcept
 {
     const auto targetLeft = compressorTargetGain (left, design);
@@ -124,27 +124,27 @@ struct LimiterShape
 };
 
 // ceiling / |x| above the ceiling, exactly 1 at or below it (and for NaN).
-inline float limiterTargetGain (float x, float ceiling) noexcept
+KLOMPAR_INLINE float limiterTargetGain (float x, float ceiling) noexcept
 {
     return ceiling / std::max (ceiling, std::fabs (x));
 }
 
-inline float limiterGainStep (float gain, float target, float release) noexcept
+KLOMPAR_INLINE float limiterGainStep (float gain, float target, float release) noexcept
 {
     return gain > target ? target : (1.0f - release) * target + release * gain;
 }
 
-inline float hardClip (float x, float limit) noexcept { return std::clamp (x, -limit, limit); }
+KLOMPAR_INLINE float hardClip (float x, float limit) noexcept { return std::clamp (x, -limit, limit); }
 
 // onWeight fades the limiter in and out (0 = untouched input).
-inline void limitMono (float& left, float release, float onWeight, DetectorGains& gains, LimiterShape shape) noexcept
+KLOMPAR_INLINE void limitMono (float& left, float release, float onWeight, DetectorGains& gains, LimiterShape shape) noexcept
 {
     gains.left = limiterGainStep (gains.left, limiterTargetGain (left, shape.ceiling), release);
     const auto y = hardClip (left * gains.left, shape.hardClip);
     left = left + (y - left) * onWeight;
 }
 
-inline void limitStereo (float& left, float& right, float release, float dualMono, float onWeight,
+KLOMPAR_INLINE void limitStereo (float& left, float& right, float release, float dualMono, float onWeight,
                          DetectorGains& gains, LimiterShape shape) noexcept
 {
     const auto targetLeft = limiterTargetGain (left, shape.ceiling);

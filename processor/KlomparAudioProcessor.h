@@ -80,6 +80,10 @@ public:
     // it offers to save the project. Lock-free, any thread; requests in between coalesce.
     void requestHostStateNotification() noexcept;
 
+    // Runs every block sample by sample, each ramp advancing per sample: the reference that
+    // tests hold the block passes against. Call before processing, never from a host.
+    void setSampleBySampleReference (bool on) noexcept { sampleBySampleReference = on; }
+
     // Block size of the last preparation; 0 while the audio path is not prepared.
     int getPreparedBlockSize() const noexcept { return preparedBlockSize.load(); }
     double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
@@ -164,16 +168,21 @@ private:
 
     void timerCallback() override;
 
-    // Audio path (SignalChain.cpp, SteadyBlock.cpp, RampingBlock.cpp, Metering.cpp).
+    // Audio path (SignalChain.cpp, BlockPasses.cpp, RampTracks.cpp, SampleBySampleBlock.cpp,
+    // Metering.cpp).
     struct BlockSettings;
     struct BlockMeasures;
+    template <class Value> struct BlockValues;
     void processPiece (float* const* channels, int numChannels, int numSamples);
     void passThrough (float* const* channels, int numChannels, int numSamples, double sampleRate);
     BlockSettings readBlockSettings (bool stereo, float sampleRate);
+    template <bool stereo, class Values>
+    void processBlockPasses (float* const* channels, int numSamples, const BlockSettings&, const Values&, BlockMeasures&);
+    template <bool stereo, class Values>
+    void renderRampTracks (int numSamples, Values& tracks);
+    void renderFilterCoefficientTracks (int numSamples, float* highPassHz, float* lowPassHz, int highPassEnd, int lowPassEnd);
     template <bool stereo>
-    void processSteadySamples (float* const* channels, int numSamples, const BlockSettings&, BlockMeasures&);
-    template <bool stereo>
-    void processRampingSamples (float* const* channels, int numSamples, const BlockSettings&, BlockMeasures&);
+    void processSampleBySample (float* const* channels, int numSamples, const BlockSettings&, BlockMeasures&);
     void updateFilterCutoffs (float highPassHz, float lowPassHz, bool force) noexcept;
     void resetWetPath() noexcept;
     float getMeterReleaseCoefficient (double sampleRate, int numSamples) noexcept;
@@ -273,10 +282,21 @@ private:
     std::atomic<int> preparedBlockSize { 0 };
     std::atomic<double> preparedSampleRate { 0.0 }; // the rate the audio path was prepared for
 
-    // Per-block working memory of the steady-block path, sized by prepareToPlay: the dry input,
-    // the wet signal and the compressor's detector targets, per channel.
-    enum ScratchLane { dryLeft, dryRight, wetLeft, wetRight, targetLeft, targetRight, targetLinked, numScratchLanes };
+    // Per-block working memory of the block passes, sized by prepareToPlay: the dry input, the
+    // wet signal and the compressor's detector targets per channel, and in a block where ramps
+    // move, each ramp's values and the user filters' coefficients sample by sample.
+    enum ScratchLane
+    {
+        dryLeft, dryRight, wetLeft, wetRight, targetLeft, targetRight, targetLinked,
+        inputGainTrack, outputGainTrack, mixTrack, wetEnableTrack, placementTrack, polarityTrack, delayTrack,
+        pedalOutputTrack, highPassOnTrack, lowPassOnTrack, limiterOnTrack, limiterReleaseTrack, dualMonoTrack,
+        highPassHzTrack, lowPassHzTrack, pedalAmountTrack,
+        highPassGTrack, highPassHTrack, lowPassGTrack, lowPassHTrack,
+        numScratchLanes
+    };
     std::array<std::vector<float>, numScratchLanes> blockScratch;
+
+    bool sampleBySampleReference = false;
 
     double meterCoefficientSampleRate = 0.0;
     int meterCoefficientBlockSize = -1;

@@ -5,9 +5,9 @@
 // designs, then run each sample through input gain, the user filters before the pedal, the
 // pedal (20 Hz high pass, compressor, 12 Hz high pass, low pass, pedal output, saturation), the
 // user filters after the pedal, output gain, limiter, phase delay and polarity, and the dry/wet
-// mix that also carries the bypass. A block with no ramp moving runs as passes over the block
-// (SteadyBlock.cpp), any other sample by sample (RampingBlock.cpp). Audio thread only: nothing
-// here allocates, locks or waits.
+// mix that also carries the bypass. Every block runs as passes over its samples
+// (BlockPasses.cpp); where ramps move, their values are rendered into tracks first
+// (RampTracks.cpp). Audio thread only: nothing here allocates, locks or waits.
 
 using namespace chain;
 
@@ -66,16 +66,43 @@ void KlomparAudioProcessor::processPiece (float* const* channels, int numChannel
     const auto rampsToCheck = stereo ? std::size (ramps) : std::size (ramps) - 1;
     const auto steady = std::none_of (ramps, ramps + rampsToCheck, [] (auto* r) { return r->isSmoothing(); });
 
-    if (steady)
-        updateFilterCutoffs (highPassHzRamp.getCurrentValue(), lowPassHzRamp.getCurrentValue(), false);
-
     BlockMeasures measures;
-    if (stereo)
-        steady ? processSteadySamples<true> (channels, numSamples, settings, measures)
-               : processRampingSamples<true> (channels, numSamples, settings, measures);
+    if (steady)
+    {
+        updateFilterCutoffs (highPassHzRamp.getCurrentValue(), lowPassHzRamp.getCurrentValue(), false);
+        BlockValues<SteadyValue> values;
+        values.inputGain = { inputGainRamp.getCurrentValue() };
+        values.outputGain = { outputGainRamp.getCurrentValue() };
+        values.mix = { mixRamp.getCurrentValue() };
+        values.wetEnable = { wetEnableRamp.getCurrentValue() };
+        values.placement = { placementRamp.getCurrentValue() };
+        values.polarity = { polarityRamp.getCurrentValue() };
+        values.delay = { delayRamp.getCurrentValue() };
+        values.pedalOutput = { pedalOutputRamp.getCurrentValue() };
+        values.highPassOn = { highPassOnRamp.getCurrentValue() };
+        values.lowPassOn = { lowPassOnRamp.getCurrentValue() };
+        values.limiterOn = { limiterOnRamp.getCurrentValue() };
+        values.limiterRelease = { limiterReleaseRamp.getCurrentValue() };
+        values.dualMono = { stereo ? juce::jlimit (0.0f, 1.0f, dualMonoRamp.getCurrentValue()) : 1.0f };
+        values.highPassG = { preHighPass.g };
+        values.highPassH = { preHighPass.h };
+        values.lowPassG = { preLowPass.g };
+        values.lowPassH = { preLowPass.h };
+        stereo ? processBlockPasses<true> (channels, numSamples, settings, values, measures)
+               : processBlockPasses<false> (channels, numSamples, settings, values, measures);
+    }
+    else if (sampleBySampleReference)
+    {
+        stereo ? processSampleBySample<true> (channels, numSamples, settings, measures)
+               : processSampleBySample<false> (channels, numSamples, settings, measures);
+    }
     else
-        steady ? processSteadySamples<false> (channels, numSamples, settings, measures)
-               : processRampingSamples<false> (channels, numSamples, settings, measures);
+    {
+        BlockValues<RampTrack> tracks;
+        stereo ? renderRampTracks<true> (numSamples, tracks) : renderRampTracks<false> (numSamples, tracks);
+        stereo ? processBlockPasses<true> (channels, numSamples, settings, tracks, measures)
+               : processBlockPasses<false> (channels, numSamples, settings, tracks, measures);
+    }
 
     if (measures.wetFault)
         resetWetPath();

@@ -33,7 +33,7 @@ struct StereoBiquad
 
     void reset() noexcept { s1[0] = s1[1] = s2[0] = s2[1] = 0.0f; }
 
-    float process (int channel, float x) noexcept
+    [[gnu::always_inline]] float process (int channel, float x) noexcept
     {
         const auto y = b0 * x + s1[channel];
         s1[channel] = (b1 * x) - (a1 * y) + s2[channel];
@@ -62,7 +62,7 @@ struct StereoStateVariableFilter
 
     void reset() noexcept { s1[0] = s1[1] = s2[0] = s2[1] = 0.0f; }
 
-    float process (int channel, float x) noexcept
+    [[gnu::always_inline]] float process (int channel, float x) noexcept
     {
         auto& ls1 = s1[channel];
         auto& ls2 = s2[channel];
@@ -108,7 +108,7 @@ public:
 
     // Writes x at the position, reads the delayed sample. The caller steps the position down
     // by one (masked) after both channels of a sample are done.
-    static float pushAndRead (float* channel, int position, int mask, int wholeDelay, float fraction, float x) noexcept
+    [[gnu::always_inline]] static float pushAndRead (float* channel, int position, int mask, int wholeDelay, float fraction, float x) noexcept
     {
         channel[position] = x;
         const auto newer = channel[(position + wholeDelay) & mask];

@@ -2,10 +2,12 @@
 
 using namespace chain;
 
-// Ramping block: every ramp advances one step per sample, and moving cut-offs reach the user
-// filters every 32 samples (and exactly where their ramp ends).
+// The chain sample by sample: every ramp advances one step per sample, and moving cut-offs reach
+// the user filters every 32 samples (and exactly where their ramp ends). The block passes
+// (BlockPasses.cpp) compute the same samples much faster; this loop is the reference that tests
+// hold them against.
 template <bool stereo>
-void KlomparAudioProcessor::processRampingSamples (float* const* channels, int numSamples,
+void KlomparAudioProcessor::processSampleBySample (float* const* channels, int numSamples,
                                                    const BlockSettings& settings, BlockMeasures& measures)
 {
     constexpr int numChannels = stereo ? 2 : 1;
@@ -126,7 +128,5 @@ void KlomparAudioProcessor::processRampingSamples (float* const* channels, int n
     phaseDelay.setPosition (delayPosition);
 }
 
-// A wet signal that overflowed or went NaN never reaches the host (those samples took the dry
-
-template void KlomparAudioProcessor::processRampingSamples<true> (float* const*, int, const BlockSettings&, BlockMeasures&);
-template void KlomparAudioProcessor::processRampingSamples<false> (float* const*, int, const BlockSettings&, BlockMeasures&);
+template void KlomparAudioProcessor::processSampleBySample<true> (float* const*, int, const BlockSettings&, BlockMeasures&);
+template void KlomparAudioProcessor::processSampleBySample<false> (float* const*, int, const BlockSettings&, BlockMeasures&);

@@ -1,0 +1,86 @@
+#include "AudioTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace audio_test;
+namespace ids = ParameterIds;
+
+// Blocks where ramps move run as passes over the block reading rendered ramp tracks; the
+// sample-by-sample loop is the reference. Several seconds of a render in which every parameter
+// is automated (continuous ones at every block, switches now and then) must give the same
+// samples and meters.
+namespace
+{
+struct AutomatedCase
+{
+    const char* description;
+    int channels;
+    int blockSize; // 100 is no whole number of refresh periods or chunks; 2048 outruns the delay's ring
+};
+
+class AutomatedRender : public ::testing::TestWithParam<AutomatedCase> {};
+
+// Block b's parameter values: slow sines for the continuous parameters, with the filters
+// passing through their off positions, and switches that flip every few dozen blocks.
+void automate (KlomparAudioProcessor& p, int b)
+{
+    const auto wave = [b] (float blocksPerCycle) { return std::sin (juce::MathConstants<float>::twoPi * (float) b / blocksPerCycle); };
+    setRaw (p, ids::inputGain, 12.0f * wave (37.0f));
+    setRaw (p, ids::outputGain, 6.0f * wave (41.0f));
+    setRaw (p, ids::klmpPedalSensitivity, 5.0f + 5.0f * wave (43.0f));
+    setRaw (p, ids::klmpPedalKlmp, 50.0f + 50.0f * wave (47.0f));
+    setRaw (p, ids::klmpPedalOutput, 8.0f * wave (53.0f));
+    setRaw (p, ids::hpfHz, wave (59.0f) > 0.8f ? 0.0f : 200.0f + 180.0f * wave (13.0f));
+    setRaw (p, ids::lpfHz, wave (61.0f) > 0.8f ? 20001.0f : 8000.0f + 6000.0f * wave (11.0f));
+    setRaw (p, ids::msDelayForPhase, 3.0f + 3.0f * wave (67.0f));
+    setRaw (p, ids::globalMix, 50.0f + 50.0f * wave (71.0f));
+    setRaw (p, ids::bypassOn, (b / 50) % 4 == 3 ? 1.0f : 0.0f);
+    setRaw (p, ids::wetPolarity, (float) ((b / 37) % 2));
+    setRaw (p, ids::filterButton, (float) ((b / 23) % 2));
+    setRaw (p, ids::limiterButton, (float) ((b / 29) % 3));
+    setRaw (p, ids::channelMode, (float) ((b / 31) % 2));
+}
+
+TEST_P (AutomatedRender, MatchesTheSampleBySampleReference)
+{
+    const auto& c = GetParam();
+    constexpr double rate = 48000.0;
+    constexpr int seconds = 4;
+
+    KlomparAudioProcessor passes, reference;
+    reference.setSampleBySampleReference (true);
+    for (auto* p : { &passes, &reference })
+        prepare (*p, rate, c.blockSize);
+
+    auto a = noise (c.channels, (int) rate * seconds, 0.5f, 21);
+    for (int ch = 0; ch < c.channels; ++ch)
+        a.applyGainRamp (ch, 0, a.getNumSamples(), 0.1f, 1.5f); // from below the threshold into the limiter
+    auto b = a;
+
+    juce::MidiBuffer midi;
+    for (int start = 0, block = 0; start < a.getNumSamples(); start += c.blockSize, ++block)
+    {
+        const auto length = std::min (c.blockSize, a.getNumSamples() - start);
+        for (auto* p : { &passes, &reference })
+            automate (*p, block);
+        juce::AudioBuffer<float> blockA (a.getArrayOfWritePointers(), c.channels, start, length);
+        juce::AudioBuffer<float> blockB (b.getArrayOfWritePointers(), c.channels, start, length);
+        passes.processBlock (blockA, midi);
+        reference.processBlock (blockB, midi);
+
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (int i = start; i < start + length; ++i)
+                ASSERT_FLOAT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << c.description << " ch " << ch << " i " << i;
+        ASSERT_FLOAT_EQ (passes.getInputMeterLevel(), reference.getInputMeterLevel()) << block;
+        ASSERT_FLOAT_EQ (passes.getOutputMeterLevel(), reference.getOutputMeterLevel()) << block;
+    }
+    EXPECT_TRUE (allFinite (a));
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, AutomatedRender, ::testing::Values (
+    AutomatedCase { "stereo", 2, 512 },
+    AutomatedCase { "stereo, odd blocks", 2, 100 },
+    AutomatedCase { "stereo, long blocks", 2, 2048 },
+    AutomatedCase { "mono", 1, 512 },
+    AutomatedCase { "mono, odd blocks", 1, 100 }));
+} // namespace
