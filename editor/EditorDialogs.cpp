@@ -28,21 +28,22 @@ void KlomparAudioProcessorEditor::updateDialogStack()
     else
         restoreBypassDim();
 
-    if (auto* top = topDialog.get())
-    {
-        top->setBounds (getLocalBounds());
-        bringDialogToFront (*top);
-    }
+    raiseTopDialog();
 }
 
-// Only a dialog on screen can take the keyboard focus; a hidden editor's dialog gets it when the
-// window shows again (focusGained).
-void KlomparAudioProcessorEditor::bringDialogToFront (juce::Component& dialog)
+// The top dialog covers the window above everything else. Only a dialog on screen can take the
+// keyboard focus; a hidden editor's dialog gets it when the window shows again (focusGained).
+void KlomparAudioProcessorEditor::raiseTopDialog()
 {
-    const auto canFocus = dialog.isShowing();
-    dialog.toFront (canFocus);
+    auto* top = topDialog.get();
+    if (top == nullptr || dialogCount == 0)
+        return;
+
+    top->setBounds (getLocalBounds());
+    const auto canFocus = top->isShowing();
+    top->toFront (canFocus);
     if (canFocus)
-        dialog.grabKeyboardFocus();
+        top->grabKeyboardFocus();
 }
 
 // When the window gets the focus back (the user clicked elsewhere and returns), the framework

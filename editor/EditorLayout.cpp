@@ -301,8 +301,6 @@ void KlomparAudioProcessorEditor::orderPanels()
         controlsPanel.toFront (false);
     if (infoPanel.isVisible())
         infoPanel.toFront (false);
-    if (auto* top = topDialog.get(); top != nullptr && dialogCount > 0)
-        bringDialogToFront (*top);
 }
 
 void KlomparAudioProcessorEditor::updateLayering()
@@ -334,9 +332,5 @@ void KlomparAudioProcessorEditor::updateLayering()
             callOut->toFront (true);
     }
 
-    if (auto* top = topDialog.get(); top != nullptr && dialogCount > 0)
-    {
-        top->setBounds (getLocalBounds());
-        bringDialogToFront (*top);
-    }
+    raiseTopDialog();
 }

@@ -93,7 +93,8 @@ public:
     static KlomparAudioProcessorEditor* toKlomparEditor (const juce::WeakReference<juce::Component>&);
 
     // The z-order pass: panels above the pedal, the preset bar above the panels, the flashes above
-    // the bar and the open call-out boxes above everything. Runs on state changes only.
+    // the bar, the open call-out boxes above those and the top dialog above everything. Runs on
+    // state changes only.
     void updateLayering();
 
     //==============================================================================
@@ -249,7 +250,7 @@ private:
     bool isOnMessageThreadElsePost (void (KlomparAudioProcessorEditor::*popupCall)());
     bool hasOpenDialog() const;
     void restoreBypassDim();
-    static void bringDialogToFront (juce::Component& dialog);
+    void raiseTopDialog();
 
     // Teardown steps (EditorTeardown.cpp).
     void removeButtonListeners();
