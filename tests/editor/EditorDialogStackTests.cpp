@@ -9,7 +9,30 @@
 namespace
 {
 using namespace dialog_tests;
-using EditorDialogs = DialogFixture;
+class EditorDialogs : public DialogFixture
+{
+protected:
+    // Deletes the editor on a thread of its own, as a host's wrapper may, while this (message)
+    // thread keeps running the loop that the destructor waits for. Returns once the editor is
+    // gone; whatever it posted before it began closing is still queued.
+    void deleteEditorOnAnotherThread()
+    {
+        auto* raw = editor.get();
+        access = nullptr;
+        std::atomic<bool> deleted { false };
+        std::thread closer ([&deleted, owned = std::move (editor)]() mutable
+        {
+            owned = nullptr;
+            deleted = true;
+        });
+
+        while (! raw->isClosing())
+            std::this_thread::yield();
+
+        EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return deleted.load(); }));
+        closer.join();
+    }
+};
 
 // Stands in for the editor's shortcut listener: records every key that reaches the editor.
 struct KeyRecorder final : juce::KeyListener
@@ -316,20 +339,7 @@ TEST_F (EditorDialogs, DeletingTheEditorOnAnotherThreadLeavesNothingBehind)
     });
     poster.join();
 
-    access = nullptr;
-    std::atomic<bool> deleted { false };
-    std::thread closer ([&, owned = std::move (editor)]() mutable
-    {
-        owned = nullptr;
-        deleted = true;
-    });
-
-    // The destructor has begun and waits for this thread; the posted answers are still queued.
-    while (! raw->isClosing())
-        std::this_thread::yield();
-
-    EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return deleted.load(); }));
-    closer.join();
+    deleteEditorOnAnotherThread();
 
     clock += 1000;
     testing_support::runMessageLoopFor (300);
@@ -351,20 +361,7 @@ TEST_F (EditorDialogs, DeletingTheEditorOnAnotherThreadClosesThePresetBrowser)
     juce::Component::SafePointer<juce::Component> browserRef (access->presetBrowserBox().get());
     ASSERT_NE (browserRef, nullptr);
 
-    auto* raw = editor.get();
-    access = nullptr;
-    std::atomic<bool> deleted { false };
-    std::thread closer ([&, owned = std::move (editor)]() mutable
-    {
-        owned = nullptr;
-        deleted = true;
-    });
-
-    while (! raw->isClosing())
-        std::this_thread::yield();
-
-    EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return deleted.load(); }));
-    closer.join();
+    deleteEditorOnAnotherThread();
     EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return browserRef == nullptr; }));
 
     openEditor();
