@@ -553,7 +553,8 @@ TEST_F (PresetEditor, AsksBeforeOverwritingAndWritesTheNameItAskedAbout)
     answerTopDialog (false);
     EXPECT_EQ (dialogCount(), 0);
     EXPECT_FLOAT_EQ (presetValue ("User/Mine.omb", id::klmpPedalKlmp), 10.0f);
-    EXPECT_TRUE (access->slotDirty (access->activeSlot()));
+    // The edit reaches the slot's dirty mark through the processor's 16 ms notifier.
+    EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return access->slotDirty (access->activeSlot()); }));
 
     // The slot moves on while the question is open: the answer still writes "Mine".
     saveAs ("Mine");
