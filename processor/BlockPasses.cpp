@@ -351,7 +351,7 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             // Dry input, input meter, input gain, the filters before the pedal and the pedal's 20 Hz
             // high pass.
             auto peak = measures.inputPeak;
-            for (int i = 0; i < n; ++i)
+            const auto frontSample = [&] (int i) KLOMPAR_INLINED
             {
                 const auto preActive = preMayRun && isPreActive (i);
                 if (moving && preActive)
@@ -370,14 +370,15 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                         u = userFilters (preHp, preLp, ch, u, v.highPassOn[i], v.lowPassOn[i], 1.0f - v.placement[i]);
                     w[ch][i] = inputHp.process (ch, u);
                 }
-            }
-            measures.inputPeak = peak;
+            };
 
-            // The compressor's targets, then its gain states, make-up and blend, and the pedal's
+            // Then the compressor's targets, its gain states, make-up and blend, and the pedal's
             // 12 Hz high pass, low pass and output gain.
-            computeTargets (0, n);
             if constexpr (stereo)
             {
+                for (int i = 0; i < n; ++i)
+                    frontSample (i);
+                computeTargets (0, n);
                 for (int i = 0; i < n; ++i)
                 {
                     const auto m = v.dualMono[i];
@@ -394,13 +395,50 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             }
             else
             {
-                for (int i = 0; i < n; ++i)
+                const auto pedalSample = [&] (int i) KLOMPAR_INLINED
                 {
                     gains.left = dsp::smoothCompressorGain (gains.left, targetL[i], design);
                     const auto left = w[0][i] * gains.left * design.makeup;
                     w[0][i] = pedalLp.process (0, pedalHp.process (0, left)) * v.pedalOutput[i];
+                };
+
+                // As in stereo, the two recursive stages run side by side in groups of eight, the
+                // pedal two groups behind, the detector targets of the group between them.
+                constexpr int group = 8;
+                const auto numGroups = (n + group - 1) / group;
+                for (int round = 0; round < numGroups + 2; ++round)
+                {
+                    const auto front = round * group, targets = front - group, pedal = targets - group;
+                    const auto frontLength = std::min (group, n - front);
+                    const auto pedalLength = pedal >= 0 ? std::min (group, n - pedal) : 0;
+                    if (frontLength == group && pedalLength == group)
+                    {
+                        for (int k = 0; k < group; ++k)
+                        {
+                            frontSample (front + k);
+                            pedalSample (pedal + k);
+                        }
+                    }
+                    else
+                    {
+                        for (int k = 0; k < group; ++k)
+                        {
+                            if (k < frontLength)
+                                frontSample (front + k);
+                            if (k < pedalLength)
+                                pedalSample (pedal + k);
+                        }
+                    }
+                    if (targets >= 0 && targets < n)
+                    {
+                        if (n - targets >= group)
+                            monoDetectorTargetsLoop (w[0], targetL, targets, targets + group, design);
+                        else
+                            monoDetectorTargetsLoop (w[0], targetL, targets, n, design);
+                    }
                 }
             }
+            measures.inputPeak = peak;
 
             saturateRange (0, n);
 
