@@ -556,8 +556,7 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             }
 
             if (! v.delayMoves)
-                for (int i = std::max (0, n - phaseDelay.getSize()); i < n; ++i)
-                    ring[(start - i) & mask] = wet[i];
+                copyIntoRing (ring, start, mask, wet, std::max (0, n - phaseDelay.getSize()), n);
             measures.outputPeak[ch] = std::max (measures.outputPeak[ch], peakMagnitude (out, n));
         }
         phaseDelay.setPosition (start - n);
