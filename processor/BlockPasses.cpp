@@ -96,6 +96,11 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             StateVariableLanes preHighPassLanes (preHp), preLowPassLanes (preLp);
             StateVariableLanes postHighPassLanes (postHp), postLowPassLanes (postLp);
             BiquadLanes inputHighPassLanes (inputHp), pedalHighPassLanes (pedalHp), pedalLowPassLanes (pedalLp);
+            // In a steady block the pedal's high pass and low pass run one sample apart in one
+            // register: the pedal stage hands out sample i - 1 at step i, the last sample after
+            // the block.
+            BiquadPairLanes pedalFilters (pedalHp, pedalLp);
+            auto pedalHighPassed = _mm_setzero_ps(); // the high pass's output of the previous step
             const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
             const auto largest = _mm_set1_ps (std::numeric_limits<float>::max());
             const auto magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
@@ -111,6 +116,34 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             // std::clamp: a NaN stays NaN, so a broken wet signal is still noticed.
             const auto hardClip = [=] (__m128 x) KLOMPAR_INLINED { return _mm_max_ps (clipLow, _mm_min_ps (clipHigh, x)); };
 
+            // In a steady block with the filters before the pedal, their high pass and low pass
+            // run one sample apart in one register (StateVariablePairLanes), and the front stage
+            // hands out sample i - 1 at step i, the last sample after the block.
+            const auto pairedPreFilters = ! moving && preMayRun;
+            StateVariablePairLanes preFilterPair (preHp, preLp);
+            const auto preFiltersOn = _mm_setr_ps (v.highPassOn[0], v.highPassOn[0], v.lowPassOn[0], v.lowPassOn[0]);
+            const auto preWeight = _mm_set1_ps (1.0f - v.placement[0]);
+            auto previousInput = zero, previousHighPassed = zero; // the previous step's w and b
+
+            // userFilters() on u of sample i (lanes 0 and 1, unused when last) and the low pass
+            // of sample i - 1: gives sample i - 1's result in lanes 0 and 1 (unused when first).
+            const auto pairedPreFilterStep = [&] (__m128 u, bool first, bool last) KLOMPAR_INLINED
+            {
+                const auto oldS1 = preFilterPair.s1, oldS2 = preFilterPair.s2;
+                const auto input = _mm_movelh_ps (u, previousHighPassed);                      // w(i), b(i - 1)
+                const auto filtered = preFilterPair.process (input);                           // a(i), c(i - 1)
+                const auto blended = _mm_add_ps (input, _mm_mul_ps (_mm_sub_ps (filtered, input), preFiltersOn)); // b(i), d(i - 1)
+                if (first)
+                    preFilterPair.keepLowPass (oldS1, oldS2);
+                if (last)
+                    preFilterPair.keepHighPass (oldS1, oldS2);
+                const auto before = _mm_movelh_ps (u, previousInput);
+                const auto staged = _mm_add_ps (before, _mm_mul_ps (_mm_sub_ps (blended, before), preWeight));
+                previousInput = u;
+                previousHighPassed = blended;
+                return _mm_movehl_ps (staged, staged);
+            };
+
             const auto frontStep = [&] (int i) KLOMPAR_INLINED
             {
                 const auto in = Lanes::load (channels[0], channels[1], i);
@@ -119,11 +152,24 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 auto u = _mm_mul_ps (x, _mm_set1_ps (v.inputGain[i]));
                 const auto magnitude = _mm_and_ps (u, magnitudeMask);
                 peaks = _mm_max_ps (peaks, _mm_and_ps (_mm_cmple_ps (magnitude, largest), magnitude));
+                if (pairedPreFilters)
+                {
+                    if (i == 0)
+                        pairedPreFilterStep (u, true, false);
+                    else
+                        Lanes::store (inputHighPassLanes.process (pairedPreFilterStep (u, false, false)), w[0], w[1], i - 1);
+                    return;
+                }
                 if (preMayRun && isPreActive (i))
                     u = userFilterLanes (preHighPassLanes, preLowPassLanes, highPassCoefficients (i), lowPassCoefficients (i), u,
                                          _mm_set1_ps (v.highPassOn[i]), _mm_set1_ps (v.lowPassOn[i]),
                                          _mm_set1_ps (1.0f - v.placement[i]));
                 Lanes::store (inputHighPassLanes.process (u), w[0], w[1], i);
+            };
+            const auto frontFinish = [&] () KLOMPAR_INLINED
+            {
+                if (pairedPreFilters)
+                    Lanes::store (inputHighPassLanes.process (pairedPreFilterStep (zero, false, true)), w[0], w[1], n - 1);
             };
             const auto pedalStep = [&] (int i) KLOMPAR_INLINED
             {
@@ -136,9 +182,30 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 const auto gLinked = _mm_shuffle_ps (g, g, _MM_SHUFFLE (2, 2, 2, 2));
                 const auto blended = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (m)), g),
                                                  _mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (1.0f - m)), gLinked));
-                Lanes::store (_mm_mul_ps (pedalLowPassLanes.process (pedalHighPassLanes.process (blended)),
-                                          _mm_set1_ps (v.pedalOutput[i])),
-                              w[0], w[1], i);
+                if constexpr (moving)
+                {
+                    Lanes::store (_mm_mul_ps (pedalLowPassLanes.process (pedalHighPassLanes.process (blended)),
+                                              _mm_set1_ps (v.pedalOutput[i])),
+                                  w[0], w[1], i);
+                    return;
+                }
+                const auto oldS1 = pedalFilters.s1, oldS2 = pedalFilters.s2;
+                const auto filtered = pedalFilters.process (_mm_movelh_ps (blended, pedalHighPassed));
+                pedalHighPassed = filtered;
+                if (i == 0)
+                    pedalFilters.keepSecond (oldS1, oldS2);
+                else
+                    Lanes::store (_mm_mul_ps (_mm_movehl_ps (filtered, filtered), _mm_set1_ps (v.pedalOutput[i - 1])), w[0], w[1], i - 1);
+            };
+            const auto pedalFinish = [&] () KLOMPAR_INLINED
+            {
+                if constexpr (! moving)
+                {
+                    const auto oldS1 = pedalFilters.s1, oldS2 = pedalFilters.s2;
+                    const auto filtered = pedalFilters.process (_mm_movelh_ps (zero, pedalHighPassed));
+                    pedalFilters.keepFirst (oldS1, oldS2);
+                    Lanes::store (_mm_mul_ps (_mm_movehl_ps (filtered, filtered), _mm_set1_ps (v.pedalOutput[n - 1])), w[0], w[1], n - 1);
+                }
             };
             const auto backStep = [&] (int i) KLOMPAR_INLINED
             {
@@ -223,6 +290,14 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                         backStep (back + k);
                     }
                 }
+                else if (frontLength == group && pedalLength == group && ! backRuns)
+                {
+                    for (int k = 0; k < group; ++k)
+                    {
+                        frontStep (front + k);
+                        pedalStep (pedal + k);
+                    }
+                }
                 else
                 {
                     for (int k = 0; k < group; ++k)
@@ -235,6 +310,10 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                             backStep (back + k);
                     }
                 }
+                if (round == numGroups - 1)
+                    frontFinish();
+                if (round == numGroups + 1)
+                    pedalFinish();
                 if (const auto length = groupLength (round - 1); length > 0)
                     targetsOf (targets, length);
                 if (const auto length = groupLength (round - 3); length > 0)
@@ -242,12 +321,26 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             }
 
             measures.inputPeak = std::max ({ measures.inputPeak, Lanes::lane (peaks, 0), Lanes::lane (peaks, 1) });
-            preHighPassLanes.storeState (preHp);
-            preLowPassLanes.storeState (preLp);
+            if (pairedPreFilters)
+            {
+                preFilterPair.storeState (preHp, preLp);
+            }
+            else
+            {
+                preHighPassLanes.storeState (preHp);
+                preLowPassLanes.storeState (preLp);
+            }
             inputHighPassLanes.storeState (inputHp);
             gains = { Lanes::lane (g, 0), Lanes::lane (g, 1), Lanes::lane (g, 2) };
-            pedalHighPassLanes.storeState (pedalHp);
-            pedalLowPassLanes.storeState (pedalLp);
+            if constexpr (moving)
+            {
+                pedalHighPassLanes.storeState (pedalHp);
+                pedalLowPassLanes.storeState (pedalLp);
+            }
+            else
+            {
+                pedalFilters.storeState (pedalHp, pedalLp);
+            }
             postHighPassLanes.storeState (postHp);
             postLowPassLanes.storeState (postLp);
             limiter = { Lanes::lane (limiterGains, 0), Lanes::lane (limiterGains, 1), Lanes::lane (limiterGains, 2) };
@@ -258,7 +351,7 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             // Dry input, input meter, input gain, the filters before the pedal and the pedal's 20 Hz
             // high pass.
             auto peak = measures.inputPeak;
-            for (int i = 0; i < n; ++i)
+            const auto frontSample = [&] (int i) KLOMPAR_INLINED
             {
                 const auto preActive = preMayRun && isPreActive (i);
                 if (moving && preActive)
@@ -277,14 +370,15 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                         u = userFilters (preHp, preLp, ch, u, v.highPassOn[i], v.lowPassOn[i], 1.0f - v.placement[i]);
                     w[ch][i] = inputHp.process (ch, u);
                 }
-            }
-            measures.inputPeak = peak;
+            };
 
-            // The compressor's targets, then its gain states, make-up and blend, and the pedal's
+            // Then the compressor's targets, its gain states, make-up and blend, and the pedal's
             // 12 Hz high pass, low pass and output gain.
-            computeTargets (0, n);
             if constexpr (stereo)
             {
+                for (int i = 0; i < n; ++i)
+                    frontSample (i);
+                computeTargets (0, n);
                 for (int i = 0; i < n; ++i)
                 {
                     const auto m = v.dualMono[i];
@@ -301,13 +395,50 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             }
             else
             {
-                for (int i = 0; i < n; ++i)
+                const auto pedalSample = [&] (int i) KLOMPAR_INLINED
                 {
                     gains.left = dsp::smoothCompressorGain (gains.left, targetL[i], design);
                     const auto left = w[0][i] * gains.left * design.makeup;
                     w[0][i] = pedalLp.process (0, pedalHp.process (0, left)) * v.pedalOutput[i];
+                };
+
+                // As in stereo, the two recursive stages run side by side in groups of eight, the
+                // pedal two groups behind, the detector targets of the group between them.
+                constexpr int group = 8;
+                const auto numGroups = (n + group - 1) / group;
+                for (int round = 0; round < numGroups + 2; ++round)
+                {
+                    const auto front = round * group, targets = front - group, pedal = targets - group;
+                    const auto frontLength = std::min (group, n - front);
+                    const auto pedalLength = pedal >= 0 ? std::min (group, n - pedal) : 0;
+                    if (frontLength == group && pedalLength == group)
+                    {
+                        for (int k = 0; k < group; ++k)
+                        {
+                            frontSample (front + k);
+                            pedalSample (pedal + k);
+                        }
+                    }
+                    else
+                    {
+                        for (int k = 0; k < group; ++k)
+                        {
+                            if (k < frontLength)
+                                frontSample (front + k);
+                            if (k < pedalLength)
+                                pedalSample (pedal + k);
+                        }
+                    }
+                    if (targets >= 0 && targets < n)
+                    {
+                        if (n - targets >= group)
+                            monoDetectorTargetsLoop (w[0], targetL, targets, targets + group, design);
+                        else
+                            monoDetectorTargetsLoop (w[0], targetL, targets, n, design);
+                    }
                 }
             }
+            measures.inputPeak = peak;
 
             saturateRange (0, n);
 
@@ -425,8 +556,7 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             }
 
             if (! v.delayMoves)
-                for (int i = std::max (0, n - phaseDelay.getSize()); i < n; ++i)
-                    ring[(start - i) & mask] = wet[i];
+                copyIntoRing (ring, start, mask, wet, std::max (0, n - phaseDelay.getSize()), n);
             measures.outputPeak[ch] = std::max (measures.outputPeak[ch], peakMagnitude (out, n));
         }
         phaseDelay.setPosition (start - n);

@@ -219,6 +219,100 @@ struct StateVariableLanes
     }
 };
 
+// A high pass and the low pass after it in one register, one sample apart: lanes 0 and 1 (left,
+// right) run the high pass on sample i while lanes 2 and 3 run the low pass on sample i - 1,
+// whose input the high pass produced one step earlier. Both are the same state-variable
+// recursion, so one instruction per operation serves both filters; each lane's arithmetic is
+// that of StateVariableLanes.
+struct StateVariablePairLanes
+{
+    __m128 s1, s2;
+    __m128 g, gPlusR2, h;
+
+    StateVariablePairLanes (const dsp::StereoStateVariableFilter& highPass, const dsp::StereoStateVariableFilter& lowPass) noexcept
+        : s1 (_mm_setr_ps (highPass.s1[0], highPass.s1[1], lowPass.s1[0], lowPass.s1[1])),
+          s2 (_mm_setr_ps (highPass.s2[0], highPass.s2[1], lowPass.s2[0], lowPass.s2[1])),
+          g (_mm_setr_ps (highPass.g, highPass.g, lowPass.g, lowPass.g)),
+          gPlusR2 (_mm_add_ps (g, _mm_setr_ps (highPass.R2, highPass.R2, lowPass.R2, lowPass.R2))),
+          h (_mm_setr_ps (highPass.h, highPass.h, lowPass.h, lowPass.h)) {}
+
+    void storeState (dsp::StereoStateVariableFilter& highPass, dsp::StereoStateVariableFilter& lowPass) const noexcept
+    {
+        highPass.s1[0] = Lanes::lane (s1, 0), highPass.s1[1] = Lanes::lane (s1, 1);
+        lowPass.s1[0] = Lanes::lane (s1, 2), lowPass.s1[1] = Lanes::lane (s1, 3);
+        highPass.s2[0] = Lanes::lane (s2, 0), highPass.s2[1] = Lanes::lane (s2, 1);
+        lowPass.s2[0] = Lanes::lane (s2, 2), lowPass.s2[1] = Lanes::lane (s2, 3);
+    }
+
+    // x: the high pass's input in lanes 0 and 1, the low pass's in lanes 2 and 3. Returns the
+    // high-pass output in lanes 0 and 1 and the low-pass output in lanes 2 and 3.
+    [[gnu::always_inline]] __m128 process (__m128 x) noexcept
+    {
+        const auto yHP = _mm_mul_ps (h, _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (s1, gPlusR2)), s2));
+        const auto yBP = _mm_add_ps (_mm_mul_ps (yHP, g), s1);
+        s1 = _mm_add_ps (_mm_mul_ps (yHP, g), yBP);
+        const auto yLP = _mm_add_ps (_mm_mul_ps (yBP, g), s2);
+        s2 = _mm_add_ps (_mm_mul_ps (yBP, g), yLP);
+        return _mm_shuffle_ps (yHP, yLP, _MM_SHUFFLE (3, 2, 1, 0));
+    }
+
+    // The first and last step of a block have one filter with nothing to do; its lanes keep
+    // their state.
+    [[gnu::always_inline]] void keepLowPass (__m128 oldS1, __m128 oldS2) noexcept
+    {
+        s1 = _mm_shuffle_ps (s1, oldS1, _MM_SHUFFLE (3, 2, 1, 0));
+        s2 = _mm_shuffle_ps (s2, oldS2, _MM_SHUFFLE (3, 2, 1, 0));
+    }
+
+    [[gnu::always_inline]] void keepHighPass (__m128 oldS1, __m128 oldS2) noexcept
+    {
+        s1 = _mm_shuffle_ps (oldS1, s1, _MM_SHUFFLE (3, 2, 1, 0));
+        s2 = _mm_shuffle_ps (oldS2, s2, _MM_SHUFFLE (3, 2, 1, 0));
+    }
+};
+
+// Two biquads in a row in one register, one sample apart, as StateVariablePairLanes: the
+// first in lanes 0 and 1 on sample i, the second in lanes 2 and 3 on sample i - 1.
+struct BiquadPairLanes
+{
+    __m128 b0, b1, b2, a1, a2, s1, s2;
+
+    BiquadPairLanes (const dsp::StereoBiquad& first, const dsp::StereoBiquad& second) noexcept
+        : b0 (_mm_setr_ps (first.b0, first.b0, second.b0, second.b0)), b1 (_mm_setr_ps (first.b1, first.b1, second.b1, second.b1)),
+          b2 (_mm_setr_ps (first.b2, first.b2, second.b2, second.b2)), a1 (_mm_setr_ps (first.a1, first.a1, second.a1, second.a1)),
+          a2 (_mm_setr_ps (first.a2, first.a2, second.a2, second.a2)),
+          s1 (_mm_setr_ps (first.s1[0], first.s1[1], second.s1[0], second.s1[1])),
+          s2 (_mm_setr_ps (first.s2[0], first.s2[1], second.s2[0], second.s2[1])) {}
+
+    void storeState (dsp::StereoBiquad& first, dsp::StereoBiquad& second) const noexcept
+    {
+        first.s1[0] = Lanes::lane (s1, 0), first.s1[1] = Lanes::lane (s1, 1);
+        second.s1[0] = Lanes::lane (s1, 2), second.s1[1] = Lanes::lane (s1, 3);
+        first.s2[0] = Lanes::lane (s2, 0), first.s2[1] = Lanes::lane (s2, 1);
+        second.s2[0] = Lanes::lane (s2, 2), second.s2[1] = Lanes::lane (s2, 3);
+    }
+
+    [[gnu::always_inline]] __m128 process (__m128 x) noexcept
+    {
+        const auto y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
+        s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
+        s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+        return y;
+    }
+
+    [[gnu::always_inline]] void keepSecond (__m128 oldS1, __m128 oldS2) noexcept
+    {
+        s1 = _mm_shuffle_ps (s1, oldS1, _MM_SHUFFLE (3, 2, 1, 0));
+        s2 = _mm_shuffle_ps (s2, oldS2, _MM_SHUFFLE (3, 2, 1, 0));
+    }
+
+    [[gnu::always_inline]] void keepFirst (__m128 oldS1, __m128 oldS2) noexcept
+    {
+        s1 = _mm_shuffle_ps (oldS1, s1, _MM_SHUFFLE (3, 2, 1, 0));
+        s2 = _mm_shuffle_ps (oldS2, s2, _MM_SHUFFLE (3, 2, 1, 0));
+    }
+};
+
 // The user filter stage of userFilters() on both lanes.
 KLOMPAR_INLINE __m128 userFilterLanes (StateVariableLanes& highPass, StateVariableLanes& lowPass,
                                const StateVariableCoefficients& highPassCoefficients,

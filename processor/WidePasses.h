@@ -84,6 +84,24 @@ inline const bool wideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("
     return dsp::selectFloat (isFiniteValue (mixed), mixed, x);
 }
 
+// ring[(start - i) & mask] = wet[i] for samples begin..end. The positions fall by one per
+// sample, so the samples go in as reversed runs, each ending where the ring wraps; a run is a
+// plain loop that vectorises.
+[[gnu::always_inline]] inline void copyIntoRing (float* __restrict ring, int start, int mask, const float* __restrict wet,
+                                                 int begin, int end) noexcept
+{
+    for (int i = begin; i < end;)
+    {
+        const auto position = (start - i) & mask;
+        const auto length = std::min (end - i, position + 1);
+        float* __restrict run = ring + position;
+        const float* __restrict source = wet + i;
+        for (int k = 0; k < length; ++k)
+            run[-k] = source[k];
+        i += length;
+    }
+}
+
 // The mix of samples begin..end of one channel while the delay moves: each sample's taps lie
 // whole and whole + 1 samples back in the ring, which already holds this block's wet samples.
 struct MovingTaps
