@@ -1,6 +1,7 @@
 #include "host/HostTestSupport.h"
 #include "host/XTestPointer.h"
 #include "support/AudioThread.h"
+#include "support/HostListener.h"
 #include "support/MessageLoop.h"
 #include "support/XErrors.h"
 
@@ -46,17 +47,7 @@ TEST (HostEditor, OpensTheFixedPedalWindowAndClosesItRepeatedly)
 // must reach the host as a state change, so that it offers to save the project.
 TEST (HostEditor, SlotSwitchInThePluginWindowMarksTheProjectModified)
 {
-    struct HostSide final : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++parameterChanges; }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            if (details.nonParameterStateChanged)
-                ++stateChanges;
-        }
-
-        int stateChanges = 0, parameterChanges = 0;
-    } host;
+    testing_support::HostListener host;
 
     auto plugin = host_support::loadKlompar();
     ASSERT_NE (plugin, nullptr);

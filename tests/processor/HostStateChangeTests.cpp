@@ -1,4 +1,5 @@
 #include "processor/SlotTestSupport.h"
+#include "support/HostListener.h"
 
 #include <gtest/gtest.h>
 
@@ -7,19 +8,6 @@
 namespace
 {
 using namespace slot_test_support;
-
-// Counts what the host hears: state changes that no parameter shows, and parameter changes.
-struct HostSide final : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++parameterChanges; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (details.nonParameterStateChanged)
-            ++stateChanges;
-    }
-
-    int stateChanges = 0, parameterChanges = 0;
-};
 
 class HostStateChanges : public ::testing::Test
 {
@@ -53,7 +41,7 @@ protected:
     }
 
     KlomparAudioProcessor processor;
-    HostSide host;
+    testing_support::HostListener host;
 };
 
 // Changes that only the saved state holds must mark the host's project modified: the host
@@ -105,7 +93,7 @@ TEST (HostStateChangesBeforePreparation, RefusedSwitchDoesNotTellTheHost)
 {
     KlomparAudioProcessor processor;
     processor.handleAsyncUpdate();
-    HostSide host;
+    testing_support::HostListener host;
     processor.addListener (&host);
 
     processor.switchToSlotB();
