@@ -24,6 +24,16 @@ protected:
     EditorCommands() { processor->addListener (&gestures); }
     ~EditorCommands() override { processor->removeListener (&gestures); }
 
+    // Puts a text field into the window and gives it the keyboard focus, as a dialog's name
+    // field has it while the user types. True when the field has the focus.
+    bool focusTextFieldInTheWindow (juce::TextEditor& field)
+    {
+        field.setBounds (100, 450, 200, 24);
+        editor->addAndMakeVisible (field);
+        field.grabKeyboardFocus();
+        return field.hasKeyboardFocus (false);
+    }
+
     // Runs the action and reports which effects it had. Before it, the active slot
     // gets an input gain that the other slot does not hold, so that a copy shows.
     std::vector<Effect> effectsOf (const std::function<void()>& action)
@@ -235,10 +245,7 @@ TEST_F (EditorCommands, ShortcutsRunTheirCommandsOnlyWhileSwitchedOn)
 TEST_F (EditorCommands, ShortcutsAreOffWhileTypingIntoATextField)
 {
     juce::TextEditor field;
-    field.setBounds (100, 450, 200, 24);
-    editor->addAndMakeVisible (field);
-    field.grabKeyboardFocus();
-    ASSERT_TRUE (field.hasKeyboardFocus (false));
+    ASSERT_TRUE (focusTextFieldInTheWindow (field));
 
     const auto effects = effectsOf ([&] { editor->getPeer()->handleKeyPress (juce::KeyPress ('B', {}, 'b')); });
     EXPECT_EQ (effects, only (Effect::none));
@@ -467,10 +474,7 @@ TEST_F (EditorCommands, PanelReopenedDuringItsFadeOutStaysOpen)
 TEST_F (EditorCommands, ClickOnTheBareWindowTakesTheKeyboardFocus)
 {
     juce::TextEditor field;
-    field.setBounds (100, 450, 200, 24);
-    editor->addAndMakeVisible (field);
-    field.grabKeyboardFocus();
-    ASSERT_TRUE (field.hasKeyboardFocus (false));
+    ASSERT_TRUE (focusTextFieldInTheWindow (field));
 
     click (bareBackground);
     EXPECT_TRUE (editor->hasKeyboardFocus (false));
