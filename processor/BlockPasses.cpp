@@ -81,14 +81,16 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
         if constexpr (stereo)
         {
             // Three recursive stages, left and right in the lanes of one register each:
-            // front: dry input, input meter, input gain, the filters before the pedal and the
-            //        pedal's 20 Hz high pass;
+            // front: the filters before the pedal and the pedal's 20 Hz high pass;
             // pedal: the compressor's gain states (lanes left, right, linked), make-up and blend,
             //        the pedal's 12 Hz high pass, low pass and output gain;
             // back:  the filters after the pedal, output gain and the limiter (gain states in
             //        lanes left, right, linked).
-            // Between them lie passes over many samples at once: the detector targets between
-            // front and pedal, the saturation between pedal and back. So the block goes in
+            // Between them lie passes over many samples at once: the dry input, input meter and
+            // input gain before the front stage, the detector targets between front and pedal,
+            // the saturation between pedal and back. The wet signal and the targets lie frame by
+            // frame (wetFrames, targetFrames), so a step loads and stores a frame with one
+            // instruction. The block goes in
             // groups of samples, the stages a few groups apart: while the front stage works on
             // one group, the pedal stage works on an earlier one and the back stage on one
             // earlier still, sample by sample in the same loop, and the processor runs the
@@ -102,9 +104,10 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             BiquadPairLanes pedalFilters (pedalHp, pedalLp);
             auto pedalHighPassed = _mm_setzero_ps(); // the high pass's output of the previous step
             const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
-            const auto largest = _mm_set1_ps (std::numeric_limits<float>::max());
             const auto magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-            auto peaks = zero;
+            auto* frames = blockScratch[wetFrames].data();
+            auto* targetRecords = blockScratch[targetFrames].data();
+            auto inputPeak = 0.0f;
 
             auto g = _mm_setr_ps (gains.left, gains.right, gains.linked, 1.0f);
             const auto attack = _mm_set1_ps (design.attack), release = _mm_set1_ps (design.release);
@@ -119,7 +122,7 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             // In a steady block with the filters before the pedal, their high pass and low pass
             // run one sample apart in one register (StateVariablePairLanes), and the front stage
             // hands out sample i - 1 at step i, the last sample after the block.
-            const auto pairedPreFilters = ! moving && preMayRun;
+            constexpr auto pairedPreFilters = ! moving;
             StateVariablePairLanes preFilterPair (preHp, preLp);
             const auto preFiltersOn = _mm_setr_ps (v.highPassOn[0], v.highPassOn[0], v.lowPassOn[0], v.lowPassOn[0]);
             const auto preWeight = _mm_set1_ps (1.0f - v.placement[0]);
@@ -144,58 +147,61 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 return _mm_movehl_ps (staged, staged);
             };
 
-            const auto frontStep = [&] (int i) KLOMPAR_INLINED
+            // interior: i is not the block's first sample (known where the caller passes true).
+            const auto frontStep = [&] (int i, bool interior) KLOMPAR_INLINED
             {
-                const auto in = Lanes::load (channels[0], channels[1], i);
-                const auto x = _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (in, in), zero), in); // non-finite -> 0
-                Lanes::store (x, dry[0], dry[1], i);
-                auto u = _mm_mul_ps (x, _mm_set1_ps (v.inputGain[i]));
-                const auto magnitude = _mm_and_ps (u, magnitudeMask);
-                peaks = _mm_max_ps (peaks, _mm_and_ps (_mm_cmple_ps (magnitude, largest), magnitude));
-                if (pairedPreFilters)
+                auto u = Lanes::loadFrame (frames, i);
+                if constexpr (pairedPreFilters)
                 {
-                    if (i == 0)
+                    if (! preMayRun)
+                    {
+                        Lanes::storeFrame (inputHighPassLanes.process (u), frames, i);
+                        return;
+                    }
+                    if (! interior && i == 0)
                         pairedPreFilterStep (u, true, false);
                     else
-                        Lanes::store (inputHighPassLanes.process (pairedPreFilterStep (u, false, false)), w[0], w[1], i - 1);
-                    return;
+                        Lanes::storeFrame (inputHighPassLanes.process (pairedPreFilterStep (u, false, false)), frames, i - 1);
                 }
-                if (preMayRun && isPreActive (i))
-                    u = userFilterLanes (preHighPassLanes, preLowPassLanes, highPassCoefficients (i), lowPassCoefficients (i), u,
-                                         _mm_set1_ps (v.highPassOn[i]), _mm_set1_ps (v.lowPassOn[i]),
-                                         _mm_set1_ps (1.0f - v.placement[i]));
-                Lanes::store (inputHighPassLanes.process (u), w[0], w[1], i);
+                else
+                {
+                    if (preMayRun && isPreActive (i))
+                        u = userFilterLanes (preHighPassLanes, preLowPassLanes, highPassCoefficients (i), lowPassCoefficients (i), u,
+                                             _mm_set1_ps (v.highPassOn[i]), _mm_set1_ps (v.lowPassOn[i]),
+                                             _mm_set1_ps (1.0f - v.placement[i]));
+                    Lanes::storeFrame (inputHighPassLanes.process (u), frames, i);
+                }
             };
             const auto frontFinish = [&] () KLOMPAR_INLINED
             {
-                if (pairedPreFilters)
-                    Lanes::store (inputHighPassLanes.process (pairedPreFilterStep (zero, false, true)), w[0], w[1], n - 1);
+                if (pairedPreFilters && preMayRun)
+                    Lanes::storeFrame (inputHighPassLanes.process (pairedPreFilterStep (zero, false, true)), frames, n - 1);
             };
-            const auto pedalStep = [&] (int i) KLOMPAR_INLINED
+            const auto pedalStep = [&] (int i, bool interior) KLOMPAR_INLINED
             {
-                const auto t = _mm_movelh_ps (Lanes::load (targetL, targetR, i), _mm_unpacklo_ps (_mm_load_ss (targetLk + i), one));
+                const auto t = _mm_loadu_ps (targetRecords + 4 * i);
                 const auto c = Lanes::select (_mm_cmpgt_ps (g, t), attack, release);
                 g = _mm_add_ps (_mm_mul_ps (c, g), _mm_mul_ps (_mm_sub_ps (one, c), t));
 
                 const auto m = v.dualMono[i];
-                const auto madeUp = _mm_mul_ps (makeup, Lanes::load (w[0], w[1], i));
+                const auto madeUp = _mm_mul_ps (makeup, Lanes::loadFrame (frames, i));
                 const auto gLinked = _mm_shuffle_ps (g, g, _MM_SHUFFLE (2, 2, 2, 2));
                 const auto blended = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (m)), g),
                                                  _mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (1.0f - m)), gLinked));
                 if constexpr (moving)
                 {
-                    Lanes::store (_mm_mul_ps (pedalLowPassLanes.process (pedalHighPassLanes.process (blended)),
-                                              _mm_set1_ps (v.pedalOutput[i])),
-                                  w[0], w[1], i);
+                    Lanes::storeFrame (_mm_mul_ps (pedalLowPassLanes.process (pedalHighPassLanes.process (blended)),
+                                                   _mm_set1_ps (v.pedalOutput[i])),
+                                       frames, i);
                     return;
                 }
                 const auto oldS1 = pedalFilters.s1, oldS2 = pedalFilters.s2;
                 const auto filtered = pedalFilters.process (_mm_movelh_ps (blended, pedalHighPassed));
                 pedalHighPassed = filtered;
-                if (i == 0)
+                if (! interior && i == 0)
                     pedalFilters.keepSecond (oldS1, oldS2);
                 else
-                    Lanes::store (_mm_mul_ps (_mm_movehl_ps (filtered, filtered), _mm_set1_ps (v.pedalOutput[i - 1])), w[0], w[1], i - 1);
+                    Lanes::storeFrame (_mm_mul_ps (_mm_movehl_ps (filtered, filtered), _mm_set1_ps (v.pedalOutput[i - 1])), frames, i - 1);
             };
             const auto pedalFinish = [&] () KLOMPAR_INLINED
             {
@@ -204,12 +210,12 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                     const auto oldS1 = pedalFilters.s1, oldS2 = pedalFilters.s2;
                     const auto filtered = pedalFilters.process (_mm_movelh_ps (zero, pedalHighPassed));
                     pedalFilters.keepFirst (oldS1, oldS2);
-                    Lanes::store (_mm_mul_ps (_mm_movehl_ps (filtered, filtered), _mm_set1_ps (v.pedalOutput[n - 1])), w[0], w[1], n - 1);
+                    Lanes::storeFrame (_mm_mul_ps (_mm_movehl_ps (filtered, filtered), _mm_set1_ps (v.pedalOutput[n - 1])), frames, n - 1);
                 }
             };
             const auto backStep = [&] (int i) KLOMPAR_INLINED
             {
-                auto x = Lanes::load (w[0], w[1], i);
+                auto x = Lanes::loadFrame (frames, i);
                 if (postMayRun && isPostActive (i))
                     x = userFilterLanes (postHighPassLanes, postLowPassLanes, highPassCoefficients (i), lowPassCoefficients (i), x,
                                          _mm_set1_ps (v.highPassOn[i]), _mm_set1_ps (v.lowPassOn[i]),
@@ -234,39 +240,50 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                     const auto y = _mm_add_ps (_mm_mul_ps (linked, _mm_set1_ps (1.0f - m)), _mm_mul_ps (own, _mm_set1_ps (m)));
                     x = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (y, x), _mm_set1_ps (v.limiterOn[i])));
                 }
-                Lanes::store (x, w[0], w[1], i);
+                Lanes::storeFrame (x, frames, i);
             };
 
             // The passes over many samples run in groups of eight (a 256-bit vector) between the
             // recursive steps, so the processor fills the recursions' waiting time with them.
-            constexpr int group = 8;
+            constexpr int group = 16, chunk = 8;
             const auto numGroups = (n + group - 1) / group;
             const auto groupLength = [&] (int index) KLOMPAR_INLINED { return index >= 0 && index < numGroups ? std::min (group, n - index * group) : 0; };
+            // Each pass has a build for a whole group, whose length the compiler knows, and one for
+            // the block's last, shorter group.
+            const auto inputOf = [&] (int begin, int length) KLOMPAR_INLINED
+            {
+                const auto peak = length == group ? stereoInputFramesLoop (channels[0], channels[1], dry[0], dry[1], v.inputGain, frames, begin, begin + group)
+                                                  : stereoInputFramesLoop (channels[0], channels[1], dry[0], dry[1], v.inputGain, frames, begin, begin + length);
+                inputPeak = std::max (inputPeak, peak);
+            };
             const auto targetsOf = [&] (int begin, int length) KLOMPAR_INLINED
             {
                 if (length == group)
-                    stereoDetectorTargetsLoop (w[0], w[1], targetL, targetR, targetLk, begin, begin + group, design);
+                    stereoDetectorTargetFramesLoop (frames, targetRecords, begin, begin + group, design);
+                else if (length == chunk)
+                    stereoDetectorTargetFramesLoop (frames, targetRecords, begin, begin + chunk, design);
                 else
-                    stereoDetectorTargetsLoop (w[0], w[1], targetL, targetR, targetLk, begin, begin + length, design);
+                    stereoDetectorTargetFramesLoop (frames, targetRecords, begin, begin + length, design);
             };
             const auto saturationOf = [&] (int begin, int length) KLOMPAR_INLINED
             {
-                for (auto* samples : { w[0] + begin, w[1] + begin })
+                if constexpr (moving)
                 {
-                    if constexpr (moving)
-                    {
-                        if (length == group)
-                            saturateWhereLoop (samples, v.wetEnable.values + begin, group);
-                        else
-                            saturateWhereLoop (samples, v.wetEnable.values + begin, length);
-                    }
-                    else if (v.wetEnable.value > audibleWeight)
-                    {
-                        if (length == group)
-                            saturateLoop (samples, group);
-                        else
-                            saturateLoop (samples, length);
-                    }
+                    if (length == group)
+                        saturateFramesWhereLoop (frames, v.wetEnable.values, begin, begin + group);
+                    else if (length == chunk)
+                        saturateFramesWhereLoop (frames, v.wetEnable.values, begin, begin + chunk);
+                    else
+                        saturateFramesWhereLoop (frames, v.wetEnable.values, begin, begin + length);
+                }
+                else if (v.wetEnable.value > audibleWeight)
+                {
+                    if (length == group)
+                        saturateLoop (frames + 2 * begin, 2 * group);
+                    else if (length == chunk)
+                        saturateLoop (frames + 2 * begin, 2 * chunk);
+                    else
+                        saturateLoop (frames + 2 * begin, 2 * length);
                 }
             };
             // x 1, no filters and no limiter: the back stage would leave every sample as it is.
@@ -281,31 +298,41 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 const auto saturation = pedal - group, back = saturation - group;
                 const auto frontLength = groupLength (round), pedalLength = groupLength (round - 2);
                 const auto backLength = backRuns ? groupLength (round - 4) : 0;
-                if (frontLength == group && pedalLength == group && backLength == group)
+                if (frontLength > 0)
+                    inputOf (front, frontLength);
+                // In a round where every stage has a whole group, the passes over many samples go
+                // between the steps a few samples at a time, so the processor can work on them
+                // while the recursions wait for their previous results.
+                const auto interior = pedal > 0;
+                const auto wholeRound = interior && frontLength == group && pedalLength == group
+                                        && (backRuns ? backLength == group : true);
+                const auto runWholeRound = [&] (auto withBack) KLOMPAR_INLINED
                 {
-                    for (int k = 0; k < group; ++k)
+                    for (int k = 0; k < group; k += chunk)
                     {
-                        frontStep (front + k);
-                        pedalStep (pedal + k);
-                        backStep (back + k);
+                        for (int j = k; j < k + chunk; ++j)
+                        {
+                            frontStep (front + j, true);
+                            pedalStep (pedal + j, true);
+                            if constexpr (decltype (withBack)::value)
+                                backStep (back + j);
+                        }
+                        targetsOf (targets + k, chunk);
+                        saturationOf (saturation + k, chunk);
                     }
-                }
-                else if (frontLength == group && pedalLength == group && ! backRuns)
-                {
-                    for (int k = 0; k < group; ++k)
-                    {
-                        frontStep (front + k);
-                        pedalStep (pedal + k);
-                    }
-                }
+                };
+                if (wholeRound && backRuns)
+                    runWholeRound (std::true_type {});
+                else if (wholeRound)
+                    runWholeRound (std::false_type {});
                 else
                 {
                     for (int k = 0; k < group; ++k)
                     {
                         if (k < frontLength)
-                            frontStep (front + k);
+                            frontStep (front + k, false);
                         if (k < pedalLength)
-                            pedalStep (pedal + k);
+                            pedalStep (pedal + k, false);
                         if (k < backLength)
                             backStep (back + k);
                     }
@@ -314,14 +341,17 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                     frontFinish();
                 if (round == numGroups + 1)
                     pedalFinish();
+                if (wholeRound)
+                    continue;
                 if (const auto length = groupLength (round - 1); length > 0)
                     targetsOf (targets, length);
                 if (const auto length = groupLength (round - 3); length > 0)
                     saturationOf (saturation, length);
             }
 
-            measures.inputPeak = std::max ({ measures.inputPeak, Lanes::lane (peaks, 0), Lanes::lane (peaks, 1) });
-            if (pairedPreFilters)
+            measures.inputPeak = std::max (measures.inputPeak, inputPeak);
+            splitFrames (frames, w[0], w[1], n);
+            if constexpr (pairedPreFilters)
             {
                 preFilterPair.storeState (preHp, preLp);
             }

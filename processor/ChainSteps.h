@@ -147,6 +147,20 @@ struct Lanes
         _mm_store_ss (right + i, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
     }
 
+    // A stereo frame (left, right side by side in memory) in the two low lanes, one load or store.
+    [[gnu::always_inline]] static __m128 loadFrame (const float* frames, int i) noexcept
+    {
+        double frame;
+        std::memcpy (&frame, frames + 2 * i, sizeof frame);
+        return _mm_castpd_ps (_mm_set_sd (frame));
+    }
+
+    [[gnu::always_inline]] static void storeFrame (__m128 v, float* frames, int i) noexcept
+    {
+        const auto frame = _mm_cvtsd_f64 (_mm_castps_pd (v));
+        std::memcpy (frames + 2 * i, &frame, sizeof frame);
+    }
+
     static __m128 pair (float left, float right) noexcept { return _mm_setr_ps (left, right, 0.0f, 0.0f); }
     static float lane (__m128 v, int index) noexcept
     {

@@ -283,11 +283,12 @@ private:
     std::atomic<double> preparedSampleRate { 0.0 }; // the rate the audio path was prepared for
 
     // Per-block working memory of the block passes, sized by prepareToPlay: the dry input, the
-    // wet signal and the compressor's detector targets per channel, and in a block where ramps
-    // move, each ramp's values and the user filters' coefficients sample by sample.
+    // wet signal and the compressor's detector targets per channel, the same for stereo frames
+    // side by side (wetFrames: left, right; targetFrames: left, right, linked, 1), and in a block
+    // where ramps move, each ramp's values and the user filters' coefficients sample by sample.
     enum ScratchLane
     {
-        dryLeft, dryRight, wetLeft, wetRight, targetLeft, targetRight, targetLinked,
+        dryLeft, dryRight, wetLeft, wetRight, targetLeft, targetRight, targetLinked, wetFrames, targetFrames,
         inputGainTrack, outputGainTrack, mixTrack, wetEnableTrack, placementTrack, polarityTrack, delayTrack,
         pedalOutputTrack, highPassOnTrack, lowPassOnTrack, limiterOnTrack, limiterReleaseTrack, dualMonoTrack,
         highPassHzTrack, lowPassHzTrack, pedalAmountTrack,
@@ -295,6 +296,7 @@ private:
         numScratchLanes
     };
     std::array<std::vector<float>, numScratchLanes> blockScratch;
+    static constexpr int valuesPerSample (ScratchLane lane) { return lane == wetFrames ? 2 : lane == targetFrames ? 4 : 1; }
 
     bool sampleBySampleReference = false;
 

@@ -184,8 +184,8 @@ void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     const auto delaySamples = readParameter (rawMsDelayForPhase) * 0.001f * srf;
     startRampAt (delayRamp, sr, rampSecondsDetector, std::max (0.0f, std::min ((float) maxDelaySamples, delaySamples)));
 
-    for (auto& lane : blockScratch)
-        lane.assign ((size_t) block, 0.0f);
+    for (int lane = 0; lane < numScratchLanes; ++lane)
+        blockScratch[(size_t) lane].assign ((size_t) (block * valuesPerSample ((ScratchLane) lane)), 0.0f);
 
     preparedSampleRate = sr;
     preparedBlockSize = block;

@@ -7,10 +7,12 @@
 // suits the processor. Used by BlockPasses.cpp only.
 //
 // Everything here also gets a build for processors with 256-bit vectors (twice the samples per
-// instruction, three-operand instructions, one-instruction broadcasts), picked at run time. It
-// leaves out fused multiply-add, so every operation rounds as in the default build: the same
-// results to the bit. The choice is a plain flag set when the library loads (no ifunc
-// resolver, which runs before the sanitizers' runtimes are ready).
+// instruction, three-operand instructions, one-instruction broadcasts), and one for processors
+// with AVX-512 (the same vector width, but 32 registers: the recursive stages' states and
+// coefficients then all stay in registers). Both leave out fused multiply-add, so every
+// operation rounds as in the default build: the same results to the bit. The choice is a plain
+// value set when the library loads (no ifunc resolver, which runs before the sanitizers'
+// runtimes are ready).
 #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
  #define KLOMPAR_WIDE_VECTORS 1
  #include <immintrin.h>
@@ -25,10 +27,36 @@
 namespace chain
 {
 #if KLOMPAR_WIDE_VECTORS
-inline const bool wideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") != 0);
- #define KLOMPAR_DEFINE_WIDE_PASS(name, parameters, arguments)                                  \
-    __attribute__ ((target ("avx2"))) inline void name##Wide parameters { name##Loop arguments; } \
-    inline void name parameters { wideVectors ? name##Wide arguments : name##Loop arguments; }
+enum class VectorBuild { baseline, wide, wideWithManyRegisters };
+
+inline VectorBuild bestVectorBuild() noexcept
+{
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl"))
+        return VectorBuild::wideWithManyRegisters;
+    return __builtin_cpu_supports ("avx2") ? VectorBuild::wide : VectorBuild::baseline;
+}
+
+inline const VectorBuild vectorBuild = bestVectorBuild();
+
+ // 256-bit vectors also in the AVX-512 build: 512-bit ones would slow the clock on some
+ // processors and buy little over blocks of a few hundred samples.
+ #define KLOMPAR_TARGET_WIDE __attribute__ ((target ("avx2")))
+ #define KLOMPAR_TARGET_MANY_REGISTERS __attribute__ ((target ("avx2,avx512f,avx512vl,prefer-vector-width=256")))
+
+ #define KLOMPAR_DEFINE_WIDE_PASS(name, parameters, arguments)                                           \
+    KLOMPAR_TARGET_WIDE inline void name##Wide parameters { name##Loop arguments; }                       \
+    KLOMPAR_TARGET_MANY_REGISTERS inline void name##ManyRegisters parameters { name##Loop arguments; }    \
+    inline void name parameters                                                                           \
+    {                                                                                                     \
+        switch (vectorBuild)                                                                              \
+        {                                                                                                 \
+            case VectorBuild::wideWithManyRegisters: return name##ManyRegisters arguments;                \
+            case VectorBuild::wide: return name##Wide arguments;                                          \
+            case VectorBuild::baseline: break;                                                            \
+        }                                                                                                 \
+        name##Loop arguments;                                                                             \
+    }
 #else
  #define KLOMPAR_DEFINE_WIDE_PASS(name, parameters, arguments) \
     inline void name parameters { name##Loop arguments; }
@@ -52,6 +80,67 @@ inline const bool wideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("
     }
 }
 
+// The same for stereo frames (left, right side by side), into records of four: left, right,
+// linked, and a 1 that keeps the gain states' unused lane at rest.
+[[gnu::always_inline]] inline void stereoDetectorTargetFramesLoop (const float* __restrict frames, float* __restrict records,
+                                                                   int begin, int end, const dsp::CompressorDesign design)
+{
+    for (int i = begin; i < end; ++i)
+    {
+        const auto l = frames[2 * i], r = frames[2 * i + 1];
+        const auto tl = dsp::compressorTargetGain (l, design);
+        const auto tr = dsp::compressorTargetGain (r, design);
+        const auto leftLouder = std::max (std::fabs (l), 1e-12f) > std::max (std::fabs (r), 1e-12f);
+        records[4 * i] = tl;
+        records[4 * i + 1] = tr;
+        records[4 * i + 2] = dsp::selectFloat (leftLouder, tl, tr);
+        records[4 * i + 3] = 1.0f;
+    }
+}
+
+// The dry input (non-finite samples become 0) of samples begin..end, and after the input gain
+// as stereo frames. Returns the largest finite magnitude after the gain (the input meter's).
+template <class Gain>
+[[gnu::always_inline]] inline float stereoInputFramesLoop (const float* __restrict left, const float* __restrict right,
+                                                           float* __restrict dryLeft, float* __restrict dryRight,
+                                                           const Gain& gain, float* __restrict frames, int begin, int end)
+{
+    // The peak as a maximum over the magnitudes' bit patterns (they order like the values),
+    // non-finite ones counted as 0: an integer maximum, which vectorises.
+    const auto finiteMagnitudeBits = [] (float x) KLOMPAR_INLINED
+    {
+        std::int32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        bits &= 0x7fffffff;
+        return bits <= 0x7f7fffff ? bits : 0;
+    };
+    std::int32_t largest = 0;
+    for (int i = begin; i < end; ++i)
+    {
+        const auto l = dsp::selectFloat (isFiniteValue (left[i]), left[i], 0.0f);
+        const auto r = dsp::selectFloat (isFiniteValue (right[i]), right[i], 0.0f);
+        dryLeft[i] = l;
+        dryRight[i] = r;
+        const auto gainedLeft = l * gain[i], gainedRight = r * gain[i];
+        frames[2 * i] = gainedLeft;
+        frames[2 * i + 1] = gainedRight;
+        largest = std::max (largest, std::max (finiteMagnitudeBits (gainedLeft), finiteMagnitudeBits (gainedRight)));
+    }
+    float peak;
+    std::memcpy (&peak, &largest, sizeof peak);
+    return peak;
+}
+
+// Stereo frames back into one array per channel.
+[[gnu::always_inline]] inline void splitFrames (const float* __restrict frames, float* __restrict left, float* __restrict right, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = frames[2 * i];
+        right[i] = frames[2 * i + 1];
+    }
+}
+
 [[gnu::always_inline]] inline void monoDetectorTargetsLoop (const float* __restrict samples, float* __restrict targets,
                                                             int begin, int end, const dsp::CompressorDesign design)
 {
@@ -70,6 +159,20 @@ inline const bool wideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("
 {
     for (int i = 0; i < n; ++i)
         samples[i] = dsp::selectFloat (wetEnable[i] > audibleWeight, dsp::tanhFloat (saturationDrive * samples[i]), samples[i]);
+}
+
+// saturateWhereLoop for stereo frames begin..end.
+[[gnu::always_inline]] inline void saturateFramesWhereLoop (float* __restrict frames, const float* __restrict wetEnable, int begin, int end)
+{
+    for (int i = begin; i < end; ++i)
+    {
+        const auto on = wetEnable[i] > audibleWeight;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto& x = frames[2 * i + ch];
+            x = dsp::selectFloat (on, dsp::tanhFloat (saturationDrive * x), x);
+        }
+    }
 }
 
 // The phase delay's linear interpolation, polarity and the dry/wet mix of one sample. A delayed
@@ -127,13 +230,13 @@ struct MovingTaps
 #if KLOMPAR_WIDE_VECTORS
 // Eight samples at a time, the taps gathered from the ring; the arithmetic is mixDelayed's,
 // operation for operation.
-__attribute__ ((target ("avx2"))) inline __m256 isFinite (__m256 x) noexcept
+KLOMPAR_TARGET_WIDE inline __m256 isFinite (__m256 x) noexcept
 {
     const auto magnitude = _mm256_and_ps (x, _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff)));
     return _mm256_cmp_ps (magnitude, _mm256_set1_ps (std::numeric_limits<float>::max()), _CMP_LE_OQ);
 }
 
-__attribute__ ((target ("avx2"))) inline int mixMovingTapsWide (const MovingTaps& t, int begin, int end) noexcept
+KLOMPAR_TARGET_WIDE inline int mixMovingTapsWide (const MovingTaps& t, int begin, int end) noexcept
 {
     const auto mask = _mm256_set1_epi32 (t.mask), one = _mm256_set1_epi32 (1);
     auto notFinite = _mm256_setzero_ps();
@@ -160,7 +263,7 @@ __attribute__ ((target ("avx2"))) inline int mixMovingTapsWide (const MovingTaps
 inline int mixMovingTaps (const MovingTaps& taps, int begin, int end) noexcept
 {
 #if KLOMPAR_WIDE_VECTORS
-    if (wideVectors)
+    if (vectorBuild != VectorBuild::baseline)
         return mixMovingTapsWide (taps, begin, end);
 #endif
     return mixMovingTapsLoop (taps, begin, end);
@@ -173,15 +276,22 @@ template <class Passes>
 
 #if KLOMPAR_WIDE_VECTORS
 template <class Passes>
-__attribute__ ((target ("avx2"), noinline)) void runPassesWide (const Passes& passes) { passes(); }
+[[gnu::noinline]] KLOMPAR_TARGET_WIDE void runPassesWide (const Passes& passes) { passes(); }
+
+template <class Passes>
+[[gnu::noinline]] KLOMPAR_TARGET_MANY_REGISTERS void runPassesManyRegisters (const Passes& passes) { passes(); }
 #endif
 
 template <class Passes>
 void runPasses (const Passes& passes)
 {
 #if KLOMPAR_WIDE_VECTORS
-    if (wideVectors)
-        return runPassesWide (passes);
+    switch (vectorBuild)
+    {
+        case VectorBuild::wideWithManyRegisters: return runPassesManyRegisters (passes);
+        case VectorBuild::wide: return runPassesWide (passes);
+        case VectorBuild::baseline: break;
+    }
 #endif
     runPassesLoop (passes);
 }
