@@ -91,7 +91,7 @@ KLOMPAR_INLINE float limitNonNegative (float x, float limit) noexcept
 // everywhere (no fused multiply-add), so the default and the 256-bit builds give the same
 // results to the bit while a vector instruction handles as many samples as it has float lanes.
 
-// e^x for x in -87..0, within about one unit in the last place. Branch-free: x = k ln2 + r with
+// e^x for x in -87..0, within one unit in the last place. Branch-free: x = k ln2 + r with
 // k rounded to nearest through the shifter 1.5 x 2^23 (whose last mantissa bits then hold k)
 // and |r| <= ln2 / 2, e^r = 1 + r + r^2 Q(r) by a minimax polynomial (relative error 2^-28 on
 // that range), then 2^k written straight into an exponent.
@@ -117,17 +117,18 @@ KLOMPAR_INLINE float expOfNonPositive (float x) noexcept
     return expR * twoToK;
 }
 
-// tanhf(x) within float rounding (one unit in the last place at most); tanh(±0) = ±0, ±inf
-// gives ±1, NaN stays NaN. Branch-free, so loops over it vectorise: both halves are computed and
-// one is kept.
+// tanh(x) within two units in the last place (1.52 at worst over every float); tanh(±0) = ±0,
+// ±inf gives ±1, NaN stays NaN. Branch-free, so loops over it vectorise: both halves are
+// computed and one is kept.
 //   |x| < 0.55: x + x^3 P(x^2), a minimax polynomial with relative error 2^-29.8. The
 //   correction is at most a tenth of x, so its rounding errors hardly show, and below 2^-12 it
 //   vanishes in x's rounding: there tanh(x) rounds to x.
-//   |x| >= 0.55: 1 - 2e / (1 + e) with e = e^(-2|x|) <= 1/3. The subtracted term is at most a
-//   third of the result, so its errors shrink accordingly. Beyond 9.1, tanh is 1 in single
+//   |x| >= 0.55: 1 - 2e / (1 + e) with e = e^(-2|x|) <= 1/3: the rounding errors of e, the sum
+//   and the quotient shrink with the subtracted term. Beyond 9.1, tanh is 1 in single
 //   precision; |x| is limited to 10 so e stays normal.
 KLOMPAR_INLINE float tanhFloat (float x) noexcept
 {
+    constexpr float polynomialBelow = 0.55f, saturatedFrom = 10.0f;
     const auto magnitude = std::fabs (x);
 
     const auto s = magnitude * magnitude;
@@ -138,41 +139,44 @@ KLOMPAR_INLINE float tanhFloat (float x) noexcept
     p = p * s - 3.33333164e-1f;
     const auto nearZero = magnitude + magnitude * s * p;
 
-    const auto e = expOfNonPositive (-2.0f * limitNonNegative (magnitude, 10.0f));
+    const auto e = expOfNonPositive (-2.0f * limitNonNegative (magnitude, saturatedFrom));
     const auto awayFromZero = 1.0f - (e + e) / (1.0f + e);
 
-    return std::copysign (selectFloat (magnitude >= 0.55f, awayFromZero, nearZero), x);
+    return std::copysign (selectFloat (magnitude >= polynomialBelow, awayFromZero, nearZero), x);
 }
 
-// y^(-1/3) for every finite y > 0, within 0.85 units in the last place (nearly always the
-// correctly rounded result).
+// y^(-1/3) for every finite y > 0, within 0.84 units in the last place (checked over every
+// float).
 //  - A denormal y is scaled by 2^24 first and the result by 2^8 at the end, both exact: the
 //    bit-level guess needs a normal number.
-//  - A bit-level first guess (at most 3.9 % off) and one Newton step r (4/3 - (y/3) r^3) (the
-//    cube taken as ((y r) r) r, so nothing leaves the normal range) give r within 0.31 %.
+//  - The first guess: y's bit pattern read as an integer is about 2^23 (log2 y + 127), so a
+//    constant minus a third of it is the pattern of y^(-1/3), at most 3.9 % off. One Newton step
+//    r (4/3 - (y/3) r^3) (the cube taken as ((y r) r) r, so nothing leaves the normal range)
+//    brings r within 0.31 %.
 //  - r is rounded to 8 significant bits, r = M 2^k with M in [1, 2): then M^3 has at most 24 bits
 //    and y 2^(3k) is an exponent shift, both exact, so d = 1 - y r^3 carries a single rounding
-//    (at most 2^-24) and |d| < 0.016.
-//  - y^(-1/3) = r (1 - d)^(-1/3) = r (1 + d G(d)), G a minimax polynomial on |d| <= 0.016 (error
-//    below 2^-29). d's rounding moves the result by a third of a unit at most.
+//    (at most 2^-24) and |d| < 0.018.
+//  - y^(-1/3) = r (1 - d)^(-1/3) = r (1 + d G(d)), G a minimax polynomial on |d| <= 0.018 (error
+//    below 2^-28). d's rounding moves the result by a third of a unit at most.
 KLOMPAR_INLINE float inverseCubeRoot (float y) noexcept
 {
     const auto denormal = y < std::numeric_limits<float>::min();
     const auto normal = y * selectFloat (denormal, 16777216.0f, 1.0f);
 
+    // The pattern's third through a float product: 24 of its bits are plenty for a guess.
     auto r = floatFromBits (0x54a2fa8c - (std::int32_t) ((float) bitsOf (normal) * (1.0f / 3.0f)));
     r = r * (4.0f / 3.0f - normal * (1.0f / 3.0f) * r * r * r);
 
     constexpr std::uint32_t exponentMask = 0x7f800000u, exponentOfOne = 0x3f800000u;
     const auto rounded = ((std::uint32_t) bitsOf (r) + 0x8000u) & 0xffff0000u;
-    const auto exponent = rounded & exponentMask;
+    const auto exponent = rounded & exponentMask; // k + 127 in the exponent field
     const auto m = floatFromBits ((std::int32_t) (rounded - exponent + exponentOfOne));
     const auto yTimes2To3k = floatFromBits ((std::int32_t) ((std::uint32_t) bitsOf (normal) + 3u * (exponent - exponentOfOne)));
     const auto d = 1.0f - yTimes2To3k * (m * m * m);
 
-    auto g = 1.72884709e-1f;
-    g = g * d + 2.22252774e-1f;
-    g = g * d + 3.33333343e-1f;
+    auto g = 1.72896728e-1f;
+    g = g * d + 2.22260892e-1f;
+    g = g * d + 3.33333313e-1f;
     const auto r8 = floatFromBits ((std::int32_t) rounded);
     return (r8 + r8 * (d * g)) * selectFloat (denormal, 256.0f, 1.0f);
 }
