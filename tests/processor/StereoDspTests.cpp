@@ -105,22 +105,38 @@ int ulpDistance (float a, float b)
     return std::abs (ia - ib);
 }
 
+// Against libm in double precision, rounded once (float libm is itself off by up to two units
+// here and there). The cube root runs over every octave, denormals included.
 TEST (FastFunctions, TanhAndInverseCubeRootAgreeWithLibmWithinFloatRounding)
 {
+    const auto tanhReference = [] (float x) { return (float) std::tanh ((double) x); };
+    const auto rootReference = [] (float y) { return (float) (1.0 / std::cbrt ((double) y)); };
+
     int worstTanh = 0, worstRoot = 0;
     for (float x = 1e-9f; x < 40.0f; x *= 1.0007f)
     {
-        worstTanh = std::max ({ worstTanh, ulpDistance (dsp::tanhFloat (x), std::tanh (x)),
-                                ulpDistance (dsp::tanhFloat (-x), std::tanh (-x)) });
-        worstRoot = std::max (worstRoot, ulpDistance (dsp::inverseCubeRoot (x), 1.0f / std::cbrt (x)));
+        worstTanh = std::max ({ worstTanh, ulpDistance (dsp::tanhFloat (x), tanhReference (x)),
+                                ulpDistance (dsp::tanhFloat (-x), tanhReference (-x)) });
+        worstRoot = std::max (worstRoot, ulpDistance (dsp::inverseCubeRoot (x), rootReference (x)));
     }
-    for (float y = 1e-20f; y < 1e20f; y *= 1.013f)
-        worstRoot = std::max (worstRoot, ulpDistance (dsp::inverseCubeRoot (y), 1.0f / std::cbrt (y)));
+    constexpr std::int32_t positiveFinite = 0x7f800000, stride = 40009; // about 200 floats per octave
+    for (std::int32_t bits = 1; bits < positiveFinite; bits += stride)
+        worstRoot = std::max (worstRoot, ulpDistance (dsp::inverseCubeRoot (dsp::floatFromBits (bits)),
+                                                      rootReference (dsp::floatFromBits (bits))));
+    for (const auto y : { std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
+                          std::numeric_limits<float>::max() })
+        worstRoot = std::max (worstRoot, ulpDistance (dsp::inverseCubeRoot (y), rootReference (y)));
 
     EXPECT_LE (worstTanh, 2);
-    EXPECT_LE (worstRoot, 2);
+    EXPECT_LE (worstRoot, 1);
+
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
     EXPECT_EQ (dsp::tanhFloat (0.0f), 0.0f);
-    EXPECT_EQ (dsp::tanhFloat (std::numeric_limits<float>::infinity()), 1.0f);
+    EXPECT_TRUE (std::signbit (dsp::tanhFloat (-0.0f)));
+    EXPECT_EQ (dsp::tanhFloat (infinity), 1.0f);
+    EXPECT_EQ (dsp::tanhFloat (-infinity), -1.0f);
     EXPECT_TRUE (std::isnan (dsp::tanhFloat (std::numeric_limits<float>::quiet_NaN())));
+    for (const auto tiny : { 1e-30f, -3e-5f, std::numeric_limits<float>::denorm_min() })
+        EXPECT_EQ (dsp::tanhFloat (tiny), tiny);
 }
 } // namespace
