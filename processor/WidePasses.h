@@ -81,20 +81,48 @@ inline const VectorBuild vectorBuild = bestVectorBuild();
 }
 
 // The same for stereo frames (left, right side by side), into records of four: left, right,
-// linked, and a 1 that keeps the gain states' unused lane at rest.
+// linked, and a 1 that keeps the gain states' unused lane at rest. The targets are worked out
+// over the frames as they lie (a plain loop that vectorises), then arranged two frames at a time.
 [[gnu::always_inline]] inline void stereoDetectorTargetFramesLoop (const float* __restrict frames, float* __restrict records,
                                                                    int begin, int end, const dsp::CompressorDesign design)
 {
-    for (int i = begin; i < end; ++i)
+    constexpr int mostFrames = 16;
+    alignas (16) float targets[2 * mostFrames];
+    for (int first = begin; first < end; first += mostFrames)
     {
-        const auto l = frames[2 * i], r = frames[2 * i + 1];
-        const auto tl = dsp::compressorTargetGain (l, design);
-        const auto tr = dsp::compressorTargetGain (r, design);
-        const auto leftLouder = std::max (std::fabs (l), 1e-12f) > std::max (std::fabs (r), 1e-12f);
-        records[4 * i] = tl;
-        records[4 * i + 1] = tr;
-        records[4 * i + 2] = dsp::selectFloat (leftLouder, tl, tr);
-        records[4 * i + 3] = 1.0f;
+        const auto count = std::min (mostFrames, end - first);
+        const auto* x = frames + 2 * first;
+        for (int j = 0; j < 2 * count; ++j)
+            targets[j] = dsp::compressorTargetGain (x[j], design);
+
+        auto* out = records + 4 * first;
+        int i = 0;
+    #if KLOMPAR_STEREO_LANES
+        const auto floor = _mm_set1_ps (1e-12f);
+        const auto magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const auto oddLanes = _mm_castsi128_ps (_mm_setr_epi32 (0, -1, 0, -1));
+        const auto onesInOddLanes = _mm_setr_ps (0.0f, 1.0f, 0.0f, 1.0f);
+        for (; i + 2 <= count; i += 2)
+        {
+            const auto t = _mm_load_ps (targets + 2 * i);                          // tl0 tr0 tl1 tr1
+            const auto swapped = _mm_shuffle_ps (t, t, _MM_SHUFFLE (2, 3, 0, 1));  // tr0 tl0 tr1 tl1
+            const auto level = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (x + 2 * i), magnitudeMask), floor);
+            const auto leftLouder = _mm_cmpgt_ps (level, _mm_shuffle_ps (level, level, _MM_SHUFFLE (2, 3, 0, 1)));
+            const auto linked = _mm_or_ps (_mm_and_ps (leftLouder, t), _mm_andnot_ps (leftLouder, swapped));
+            const auto linkedAndOne = _mm_or_ps (_mm_andnot_ps (oddLanes, linked), onesInOddLanes); // lk0 1 lk1 1
+            _mm_storeu_ps (out + 4 * i, _mm_shuffle_ps (t, linkedAndOne, _MM_SHUFFLE (1, 0, 1, 0)));
+            _mm_storeu_ps (out + 4 * i + 4, _mm_shuffle_ps (t, linkedAndOne, _MM_SHUFFLE (3, 2, 3, 2)));
+        }
+    #endif
+        for (; i < count; ++i)
+        {
+            const auto l = x[2 * i], r = x[2 * i + 1];
+            const auto leftLouder = std::max (std::fabs (l), 1e-12f) > std::max (std::fabs (r), 1e-12f);
+            out[4 * i] = targets[2 * i];
+            out[4 * i + 1] = targets[2 * i + 1];
+            out[4 * i + 2] = dsp::selectFloat (leftLouder, targets[2 * i], targets[2 * i + 1]);
+            out[4 * i + 3] = 1.0f;
+        }
     }
 }
 
