@@ -245,7 +245,10 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
 
             // The passes over many samples run in groups of eight (a 256-bit vector) between the
             // recursive steps, so the processor fills the recursions' waiting time with them.
-            constexpr int group = 16, chunk = 8;
+            constexpr int group = 16;
+            // The samples per share of the passes between the steps: fewer where the back stage
+            // does not run (a round's steps are then shorter, so the processor sees further ahead).
+            constexpr int shortChunk = 4, longChunk = 8;
             const auto numGroups = (n + group - 1) / group;
             const auto groupLength = [&] (int index) KLOMPAR_INLINED { return index >= 0 && index < numGroups ? std::min (group, n - index * group) : 0; };
             // Each pass has a build for a whole group, whose length the compiler knows, and one for
@@ -260,8 +263,10 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             {
                 if (length == group)
                     stereoDetectorTargetFramesLoop (frames, targetRecords, begin, begin + group, design);
-                else if (length == chunk)
-                    stereoDetectorTargetFramesLoop (frames, targetRecords, begin, begin + chunk, design);
+                else if (length == shortChunk)
+                    stereoDetectorTargetFramesLoop (frames, targetRecords, begin, begin + shortChunk, design);
+                else if (length == longChunk)
+                    stereoDetectorTargetFramesLoop (frames, targetRecords, begin, begin + longChunk, design);
                 else
                     stereoDetectorTargetFramesLoop (frames, targetRecords, begin, begin + length, design);
             };
@@ -271,8 +276,10 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 {
                     if (length == group)
                         saturateFramesWhereLoop (frames, v.wetEnable.values, begin, begin + group);
-                    else if (length == chunk)
-                        saturateFramesWhereLoop (frames, v.wetEnable.values, begin, begin + chunk);
+                    else if (length == shortChunk)
+                        saturateFramesWhereLoop (frames, v.wetEnable.values, begin, begin + shortChunk);
+                    else if (length == longChunk)
+                        saturateFramesWhereLoop (frames, v.wetEnable.values, begin, begin + longChunk);
                     else
                         saturateFramesWhereLoop (frames, v.wetEnable.values, begin, begin + length);
                 }
@@ -280,8 +287,10 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 {
                     if (length == group)
                         saturateLoop (frames + 2 * begin, 2 * group);
-                    else if (length == chunk)
-                        saturateLoop (frames + 2 * begin, 2 * chunk);
+                    else if (length == shortChunk)
+                        saturateLoop (frames + 2 * begin, 2 * shortChunk);
+                    else if (length == longChunk)
+                        saturateLoop (frames + 2 * begin, 2 * longChunk);
                     else
                         saturateLoop (frames + 2 * begin, 2 * length);
                 }
@@ -308,6 +317,7 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                                         && (backRuns ? backLength == group : true);
                 const auto runWholeRound = [&] (auto withBack) KLOMPAR_INLINED
                 {
+                    constexpr auto chunk = decltype (withBack)::value ? longChunk : shortChunk;
                     for (int k = 0; k < group; k += chunk)
                     {
                         for (int j = k; j < k + chunk; ++j)
