@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/ChainSteps.h"
+#include "processor/VectorBuild.h"
 
 // The passes of a block that are independent per sample (the compressor's detector targets, the
 // saturation, the delayed mix), and runPasses, which runs a block's passes in the build that
@@ -10,9 +11,9 @@
 // instruction, three-operand instructions, one-instruction broadcasts), and one for processors
 // with AVX-512 (the same vector width, but 32 registers: the recursive stages' states and
 // coefficients then all stay in registers). Both leave out fused multiply-add, so every
-// operation rounds as in the default build: the same results to the bit. The choice is a plain
-// value set when the library loads (no ifunc resolver, which runs before the sanitizers'
-// runtimes are ready).
+// operation rounds as in the default build: the same results to the bit. The choice
+// (VectorBuild.h) is a plain value set when the library loads (no ifunc resolver, which runs
+// before the sanitizers' runtimes are ready).
 #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
  #define KLOMPAR_WIDE_VECTORS 1
  #include <immintrin.h>
@@ -27,18 +28,6 @@
 namespace chain
 {
 #if KLOMPAR_WIDE_VECTORS
-enum class VectorBuild { baseline, wide, wideWithManyRegisters };
-
-inline VectorBuild bestVectorBuild() noexcept
-{
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl"))
-        return VectorBuild::wideWithManyRegisters;
-    return __builtin_cpu_supports ("avx2") ? VectorBuild::wide : VectorBuild::baseline;
-}
-
-inline const VectorBuild vectorBuild = bestVectorBuild();
-
  // 256-bit vectors also in the AVX-512 build: 512-bit ones would slow the clock on some
  // processors and buy little over blocks of a few hundred samples.
  #define KLOMPAR_TARGET_WIDE __attribute__ ((target ("avx2")))
@@ -49,7 +38,7 @@ inline const VectorBuild vectorBuild = bestVectorBuild();
     KLOMPAR_TARGET_MANY_REGISTERS inline void name##ManyRegisters parameters { name##Loop arguments; }    \
     inline void name parameters                                                                           \
     {                                                                                                     \
-        switch (vectorBuild)                                                                              \
+        switch (vectorBuildInUse.load (std::memory_order_relaxed))                                        \
         {                                                                                                 \
             case VectorBuild::wideWithManyRegisters: return name##ManyRegisters arguments;                \
             case VectorBuild::wide: return name##Wide arguments;                                          \
@@ -291,7 +280,7 @@ KLOMPAR_TARGET_WIDE inline int mixMovingTapsWide (const MovingTaps& t, int begin
 inline int mixMovingTaps (const MovingTaps& taps, int begin, int end) noexcept
 {
 #if KLOMPAR_WIDE_VECTORS
-    if (vectorBuild != VectorBuild::baseline)
+    if (vectorBuildInUse.load (std::memory_order_relaxed) != VectorBuild::baseline)
         return mixMovingTapsWide (taps, begin, end);
 #endif
     return mixMovingTapsLoop (taps, begin, end);
@@ -314,7 +303,7 @@ template <class Passes>
 void runPasses (const Passes& passes)
 {
 #if KLOMPAR_WIDE_VECTORS
-    switch (vectorBuild)
+    switch (vectorBuildInUse.load (std::memory_order_relaxed))
     {
         case VectorBuild::wideWithManyRegisters: return runPassesManyRegisters (passes);
         case VectorBuild::wide: return runPassesWide (passes);

@@ -1,5 +1,7 @@
 #include "AudioTestSupport.h"
 
+#include "processor/VectorBuild.h"
+
 #include <gtest/gtest.h>
 
 using namespace audio_test;
@@ -83,4 +85,55 @@ INSTANTIATE_TEST_SUITE_P (Table, AutomatedRender, ::testing::Values (
     AutomatedCase { "stereo, long blocks", 2, 2048 },
     AutomatedCase { "mono", 1, 512 },
     AutomatedCase { "mono, odd blocks", 1, 100 }));
+
+//==============================================================================
+// The block passes have a build for each kind of processor (VectorBuild.h); every build this
+// machine can run must give the baseline build's samples to the bit, over an automated render
+// that runs steady and ramping blocks, every stage, and the short last groups of odd blocks.
+class VectorBuildScope
+{
+public:
+    explicit VectorBuildScope (chain::VectorBuild build) { chain::vectorBuildInUse = build; }
+    ~VectorBuildScope() { chain::vectorBuildInUse = chain::bestVectorBuild(); }
+};
+
+juce::AudioBuffer<float> renderAutomated (chain::VectorBuild build, int channels, int blockSize)
+{
+    const VectorBuildScope scope (build);
+    constexpr double rate = 48000.0;
+    KlomparAudioProcessor p;
+    prepare (p, rate, blockSize);
+    auto buffer = noise (channels, (int) rate * 2, 0.5f, 33);
+    for (int ch = 0; ch < channels; ++ch)
+        buffer.applyGainRamp (ch, 0, buffer.getNumSamples(), 0.1f, 1.5f);
+
+    juce::MidiBuffer midi;
+    for (int start = 0, block = 0; start < buffer.getNumSamples(); start += blockSize, ++block)
+    {
+        automate (p, block);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, start,
+                                       std::min (blockSize, buffer.getNumSamples() - start));
+        p.processBlock (view, midi);
+    }
+    return buffer;
+}
+
+TEST (VectorBuilds, GiveTheBaselineSamplesToTheBit)
+{
+    using chain::VectorBuild;
+    for (const auto [channels, blockSize] : { std::pair { 2, 512 }, std::pair { 2, 100 }, std::pair { 1, 100 } })
+    {
+        const auto expected = renderAutomated (VectorBuild::baseline, channels, blockSize);
+        for (const auto build : { VectorBuild::wide, VectorBuild::wideWithManyRegisters })
+        {
+            if (build > chain::bestVectorBuild())
+                continue;
+            const auto actual = renderAutomated (build, channels, blockSize);
+            for (int ch = 0; ch < channels; ++ch)
+                ASSERT_EQ (std::memcmp (actual.getReadPointer (ch), expected.getReadPointer (ch),
+                                        sizeof (float) * (size_t) expected.getNumSamples()), 0)
+                    << "build " << (int) build << ", " << channels << " channels, blocks of " << blockSize;
+        }
+    }
+}
 } // namespace
