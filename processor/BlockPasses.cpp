@@ -243,57 +243,46 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 Lanes::storeFrame (x, frames, i);
             };
 
-            // The passes over many samples run in groups of eight (a 256-bit vector) between the
-            // recursive steps, so the processor fills the recursions' waiting time with them.
-            constexpr int group = 16;
-            // The samples per share of the passes between the steps: fewer where the back stage
-            // does not run (a round's steps are then shorter, so the processor sees further ahead).
-            constexpr int shortChunk = 4, longChunk = 8;
+            // The block goes in groups of 16 frames; the passes over many samples run between the
+            // recursive steps, so the processor fills the recursions' waiting time with them: a
+            // whole group at a time, or where every stage has a whole group, a share of four or
+            // eight frames after every few steps (fewer where the back stage does not run: a
+            // round's steps are then shorter, so the processor sees further ahead).
+            constexpr int group = 16, shortChunk = 4, longChunk = 8;
             const auto numGroups = (n + group - 1) / group;
             const auto groupLength = [&] (int index) KLOMPAR_INLINED { return index >= 0 && index < numGroups ? std::min (group, n - index * group) : 0; };
-            // Each pass has a build for a whole group, whose length the compiler knows, and one for
-            // the block's last, shorter group.
+            // Runs pass (begin, end) with the length spelled out for the lengths the loop uses, so
+            // the compiler builds each of them without a remainder loop.
+            const auto withKnownLength = [] (int begin, int length, const auto& pass) KLOMPAR_INLINED
+            {
+                switch (length)
+                {
+                    case group:      return pass (begin, begin + group);
+                    case longChunk:  return pass (begin, begin + longChunk);
+                    case shortChunk: return pass (begin, begin + shortChunk);
+                    default:         return pass (begin, begin + length);
+                }
+            };
             const auto inputOf = [&] (int begin, int length) KLOMPAR_INLINED
             {
-                const auto peak = length == group ? stereoInputFramesLoop (channels[0], channels[1], dry[0], dry[1], v.inputGain, frames, begin, begin + group)
-                                                  : stereoInputFramesLoop (channels[0], channels[1], dry[0], dry[1], v.inputGain, frames, begin, begin + length);
-                inputPeak = std::max (inputPeak, peak);
+                withKnownLength (begin, length, [&] (int b, int e) KLOMPAR_INLINED
+                {
+                    inputPeak = std::max (inputPeak, stereoInputFramesLoop (channels[0], channels[1], dry[0], dry[1], v.inputGain, frames, b, e));
+                });
             };
             const auto targetsOf = [&] (int begin, int length) KLOMPAR_INLINED
             {
-                if (length == group)
-                    stereoDetectorTargetFramesLoop (frames, targetRecords, begin, begin + group, design);
-                else if (length == shortChunk)
-                    stereoDetectorTargetFramesLoop (frames, targetRecords, begin, begin + shortChunk, design);
-                else if (length == longChunk)
-                    stereoDetectorTargetFramesLoop (frames, targetRecords, begin, begin + longChunk, design);
-                else
-                    stereoDetectorTargetFramesLoop (frames, targetRecords, begin, begin + length, design);
+                withKnownLength (begin, length, [&] (int b, int e) KLOMPAR_INLINED
+                {
+                    stereoDetectorTargetFramesLoop (frames, targetRecords, b, e, design);
+                });
             };
             const auto saturationOf = [&] (int begin, int length) KLOMPAR_INLINED
             {
                 if constexpr (moving)
-                {
-                    if (length == group)
-                        saturateFramesWhereLoop (frames, v.wetEnable.values, begin, begin + group);
-                    else if (length == shortChunk)
-                        saturateFramesWhereLoop (frames, v.wetEnable.values, begin, begin + shortChunk);
-                    else if (length == longChunk)
-                        saturateFramesWhereLoop (frames, v.wetEnable.values, begin, begin + longChunk);
-                    else
-                        saturateFramesWhereLoop (frames, v.wetEnable.values, begin, begin + length);
-                }
+                    withKnownLength (begin, length, [&] (int b, int e) KLOMPAR_INLINED { saturateFramesWhereLoop (frames, v.wetEnable.values, b, e); });
                 else if (v.wetEnable.value > audibleWeight)
-                {
-                    if (length == group)
-                        saturateLoop (frames + 2 * begin, 2 * group);
-                    else if (length == shortChunk)
-                        saturateLoop (frames + 2 * begin, 2 * shortChunk);
-                    else if (length == longChunk)
-                        saturateLoop (frames + 2 * begin, 2 * longChunk);
-                    else
-                        saturateLoop (frames + 2 * begin, 2 * length);
-                }
+                    withKnownLength (begin, length, [&] (int b, int e) KLOMPAR_INLINED { saturateLoop (frames + 2 * b, 2 * (e - b)); });
             };
             // x 1, no filters and no limiter: the back stage would leave every sample as it is.
             const auto backRuns = moving || postMayRun || settings.limiterActive || v.outputGain[0] != 1.0f;
@@ -309,9 +298,8 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 const auto backLength = backRuns ? groupLength (round - 4) : 0;
                 if (frontLength > 0)
                     inputOf (front, frontLength);
-                // In a round where every stage has a whole group, the passes over many samples go
-                // between the steps a few samples at a time, so the processor can work on them
-                // while the recursions wait for their previous results.
+                // No step of an interior round is the block's first (which the paired filters
+                // treat apart).
                 const auto interior = pedal > 0;
                 const auto wholeRound = interior && frontLength == group && pedalLength == group
                                         && (backRuns ? backLength == group : true);
