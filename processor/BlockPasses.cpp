@@ -13,7 +13,7 @@ template <bool stereo, class Values>
 void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, int numSamples, const BlockSettings& blockSettings,
                                                 const Values& blockValues, BlockMeasures& measures)
 {
-    // Built into both the default and the 256-bit build of runPasses (always inlined there).
+    // Built into each build of runPasses (always inlined there).
     const auto passes = [&] () KLOMPAR_INLINED
     {
         // Local copies: the compiler then knows that no store into the sample arrays changes

@@ -9,8 +9,8 @@
 //
 // Everything here also gets a build for processors with 256-bit vectors (twice the samples per
 // instruction, three-operand instructions, one-instruction broadcasts), and one for processors
-// with AVX-512 (the same vector width, but 32 registers: the recursive stages' states and
-// coefficients then all stay in registers). Both leave out fused multiply-add, so every
+// with AVX-512 (the same vector width, but 32 registers: the recursive stages' states then stay
+// in registers instead of going to the stack each step). Both leave out fused multiply-add, so every
 // operation rounds as in the default build: the same results to the bit. The choice
 // (VectorBuild.h) is a plain value set when the library loads (no ifunc resolver, which runs
 // before the sanitizers' runtimes are ready).
