@@ -136,17 +136,6 @@ KLOMPAR_INLINE float finiteMagnitude (float x) noexcept
 // scalar arithmetic, operation for operation, so results are the same to the bit.
 struct Lanes
 {
-    [[gnu::always_inline]] static __m128 load (const float* left, const float* right, int i) noexcept
-    {
-        return _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
-    }
-
-    [[gnu::always_inline]] static void store (__m128 v, float* left, float* right, int i) noexcept
-    {
-        _mm_store_ss (left + i, v);
-        _mm_store_ss (right + i, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
-    }
-
     // A stereo frame (left, right side by side in memory) in the two low lanes, one load or store.
     [[gnu::always_inline]] static __m128 loadFrame (const float* frames, int i) noexcept
     {
