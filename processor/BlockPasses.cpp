@@ -147,11 +147,23 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 return _mm_movehl_ps (staged, staged);
             };
 
+            // With both on-weights at 0 (the filters switched off) the stage hands its input on
+            // unchanged: b = w + (a - w) 0 = w, d = w, and w + (d - w) weight = w. The filters
+            // then only carry their state along, both on sample i at step i, off the wet
+            // signal's chain of dependent steps.
+            const auto preFiltersResting = pairedPreFilters && preMayRun && v.highPassOn[0] == 0.0f && v.lowPassOn[0] == 0.0f;
+
             // interior: i is not the block's first sample (known where the caller passes true).
-            const auto frontStep = [&] (int i, bool interior) KLOMPAR_INLINED
+            // resting: preFiltersResting, as a type the loop is built for.
+            const auto frontStep = [&] (int i, bool interior, auto resting) KLOMPAR_INLINED
             {
                 auto u = Lanes::loadFrame (frames, i);
-                if constexpr (pairedPreFilters)
+                if constexpr (decltype (resting)::value)
+                {
+                    preFilterPair.process (_mm_movelh_ps (u, u));
+                    Lanes::storeFrame (inputHighPassLanes.process (u), frames, i);
+                }
+                else if constexpr (pairedPreFilters)
                 {
                     if (! preMayRun)
                     {
@@ -172,9 +184,9 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                     Lanes::storeFrame (inputHighPassLanes.process (u), frames, i);
                 }
             };
-            const auto frontFinish = [&] () KLOMPAR_INLINED
+            const auto frontFinish = [&] (auto resting) KLOMPAR_INLINED
             {
-                if (pairedPreFilters && preMayRun)
+                if (pairedPreFilters && preMayRun && ! decltype (resting)::value)
                     Lanes::storeFrame (inputHighPassLanes.process (pairedPreFilterStep (zero, false, true)), frames, n - 1);
             };
             const auto pedalStep = [&] (int i, bool interior) KLOMPAR_INLINED
@@ -290,62 +302,69 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             // Group g goes through the front stage in round g, its detector targets in round
             // g + 1, the pedal stage in round g + 2, its saturation in round g + 3 and the back
             // stage in round g + 4.
-            for (int round = 0; round < numGroups + 4; ++round)
+            const auto runRounds = [&] (auto resting) KLOMPAR_INLINED
             {
-                const auto front = round * group, targets = front - group, pedal = targets - group;
-                const auto saturation = pedal - group, back = saturation - group;
-                const auto frontLength = groupLength (round), pedalLength = groupLength (round - 2);
-                const auto backLength = backRuns ? groupLength (round - 4) : 0;
-                if (frontLength > 0)
-                    inputOf (front, frontLength);
-                // No step of an interior round is the block's first (which the paired filters
-                // treat apart).
-                const auto interior = pedal > 0;
-                const auto wholeRound = interior && frontLength == group && pedalLength == group
-                                        && (backRuns ? backLength == group : true);
-                const auto runWholeRound = [&] (auto withBack) KLOMPAR_INLINED
+                for (int round = 0; round < numGroups + 4; ++round)
                 {
-                    constexpr auto chunk = decltype (withBack)::value ? longChunk : shortChunk;
-                    for (int k = 0; k < group; k += chunk)
+                    const auto front = round * group, targets = front - group, pedal = targets - group;
+                    const auto saturation = pedal - group, back = saturation - group;
+                    const auto frontLength = groupLength (round), pedalLength = groupLength (round - 2);
+                    const auto backLength = backRuns ? groupLength (round - 4) : 0;
+                    if (frontLength > 0)
+                        inputOf (front, frontLength);
+                    // No step of an interior round is the block's first (which the paired filters
+                    // treat apart).
+                    const auto interior = pedal > 0;
+                    const auto wholeRound = interior && frontLength == group && pedalLength == group
+                                            && (backRuns ? backLength == group : true);
+                    const auto runWholeRound = [&] (auto withBack) KLOMPAR_INLINED
                     {
-                        for (int j = k; j < k + chunk; ++j)
+                        constexpr auto chunk = decltype (withBack)::value ? longChunk : shortChunk;
+                        for (int k = 0; k < group; k += chunk)
                         {
-                            frontStep (front + j, true);
-                            pedalStep (pedal + j, true);
-                            if constexpr (decltype (withBack)::value)
-                                backStep (back + j);
+                            for (int j = k; j < k + chunk; ++j)
+                            {
+                                frontStep (front + j, true, resting);
+                                pedalStep (pedal + j, true);
+                                if constexpr (decltype (withBack)::value)
+                                    backStep (back + j);
+                            }
+                            targetsOf (targets + k, chunk);
+                            saturationOf (saturation + k, chunk);
                         }
-                        targetsOf (targets + k, chunk);
-                        saturationOf (saturation + k, chunk);
-                    }
-                };
-                if (wholeRound && backRuns)
-                    runWholeRound (std::true_type {});
-                else if (wholeRound)
-                    runWholeRound (std::false_type {});
-                else
-                {
-                    for (int k = 0; k < group; ++k)
+                    };
+                    if (wholeRound && backRuns)
+                        runWholeRound (std::true_type {});
+                    else if (wholeRound)
+                        runWholeRound (std::false_type {});
+                    else
                     {
-                        if (k < frontLength)
-                            frontStep (front + k, false);
-                        if (k < pedalLength)
-                            pedalStep (pedal + k, false);
-                        if (k < backLength)
-                            backStep (back + k);
+                        for (int k = 0; k < group; ++k)
+                        {
+                            if (k < frontLength)
+                                frontStep (front + k, false, resting);
+                            if (k < pedalLength)
+                                pedalStep (pedal + k, false);
+                            if (k < backLength)
+                                backStep (back + k);
+                        }
                     }
+                    if (round == numGroups - 1)
+                        frontFinish (resting);
+                    if (round == numGroups + 1)
+                        pedalFinish();
+                    if (wholeRound)
+                        continue;
+                    if (const auto length = groupLength (round - 1); length > 0)
+                        targetsOf (targets, length);
+                    if (const auto length = groupLength (round - 3); length > 0)
+                        saturationOf (saturation, length);
                 }
-                if (round == numGroups - 1)
-                    frontFinish();
-                if (round == numGroups + 1)
-                    pedalFinish();
-                if (wholeRound)
-                    continue;
-                if (const auto length = groupLength (round - 1); length > 0)
-                    targetsOf (targets, length);
-                if (const auto length = groupLength (round - 3); length > 0)
-                    saturationOf (saturation, length);
-            }
+            };
+            if (pairedPreFilters && preFiltersResting)
+                runRounds (std::bool_constant<pairedPreFilters> {});
+            else
+                runRounds (std::false_type {});
 
             measures.inputPeak = std::max (measures.inputPeak, inputPeak);
             splitFrames (frames, w[0], w[1], n);

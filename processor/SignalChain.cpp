@@ -67,7 +67,12 @@ void KlomparAudioProcessor::processPiece (float* const* channels, int numChannel
     const auto steady = std::none_of (ramps, ramps + rampsToCheck, [] (auto* r) { return r->isSmoothing(); });
 
     BlockMeasures measures;
-    if (steady)
+    if (sampleBySampleReference)
+    {
+        stereo ? processSampleBySample<true> (channels, numSamples, settings, measures)
+               : processSampleBySample<false> (channels, numSamples, settings, measures);
+    }
+    else if (steady)
     {
         updateFilterCutoffs (highPassHzRamp.getCurrentValue(), lowPassHzRamp.getCurrentValue(), false);
         BlockValues<SteadyValue> values;
@@ -90,11 +95,6 @@ void KlomparAudioProcessor::processPiece (float* const* channels, int numChannel
         values.lowPassH = { preLowPass.h };
         stereo ? processBlockPasses<true> (channels, numSamples, settings, values, measures)
                : processBlockPasses<false> (channels, numSamples, settings, values, measures);
-    }
-    else if (sampleBySampleReference)
-    {
-        stereo ? processSampleBySample<true> (channels, numSamples, settings, measures)
-               : processSampleBySample<false> (channels, numSamples, settings, measures);
     }
     else
     {

@@ -10,7 +10,9 @@ namespace ids = ParameterIds;
 // Blocks where ramps move run as passes over the block reading rendered ramp tracks; the
 // sample-by-sample loop is the reference. Several seconds of a render in which every parameter
 // is automated (continuous ones at every block, switches now and then) must give the same
-// samples and meters.
+// samples and meters. Held automation (new values every few blocks) lets the ramps settle, so
+// steady blocks of every kind run between the moving ones and carry the filter and gain states
+// from one to the other.
 namespace
 {
 struct AutomatedCase
@@ -18,6 +20,7 @@ struct AutomatedCase
     const char* description;
     int channels;
     int blockSize; // 100 is no whole number of refresh periods or chunks; 2048 outruns the delay's ring
+    int heldBlocks = 1; // the automation takes new values every this many blocks
 };
 
 class AutomatedRender : public ::testing::TestWithParam<AutomatedCase> {};
@@ -64,7 +67,7 @@ TEST_P (AutomatedRender, MatchesTheSampleBySampleReference)
     {
         const auto length = std::min (c.blockSize, a.getNumSamples() - start);
         for (auto* p : { &passes, &reference })
-            automate (*p, block);
+            automate (*p, block / c.heldBlocks);
         juce::AudioBuffer<float> blockA (a.getArrayOfWritePointers(), c.channels, start, length);
         juce::AudioBuffer<float> blockB (b.getArrayOfWritePointers(), c.channels, start, length);
         passes.processBlock (blockA, midi);
@@ -83,8 +86,44 @@ INSTANTIATE_TEST_SUITE_P (Table, AutomatedRender, ::testing::Values (
     AutomatedCase { "stereo", 2, 512 },
     AutomatedCase { "stereo, odd blocks", 2, 100 },
     AutomatedCase { "stereo, long blocks", 2, 2048 },
+    AutomatedCase { "stereo, held", 2, 512, 8 },
     AutomatedCase { "mono", 1, 512 },
-    AutomatedCase { "mono, odd blocks", 1, 100 }));
+    AutomatedCase { "mono, odd blocks", 1, 100 },
+    AutomatedCase { "mono, held", 1, 512, 8 }));
+
+// Switched-off filters still carry their state through steady blocks, so switching them on
+// sounds as if they had run all along: the same samples as the reference.
+TEST (BlockPasses, FiltersSwitchedOnAfterSteadyBlocksMatchTheReference)
+{
+    for (const auto channels : { 2, 1 })
+    {
+        constexpr int blockSize = 512, switchOnBlock = 24;
+        KlomparAudioProcessor passes, reference;
+        reference.setSampleBySampleReference (true);
+        for (auto* p : { &passes, &reference })
+            prepare (*p, 48000.0, blockSize);
+
+        auto a = noise (channels, 32 * blockSize, 0.5f, 5);
+        auto b = a;
+        juce::MidiBuffer midi;
+        for (int block = 0; block * blockSize < a.getNumSamples(); ++block)
+        {
+            if (block == switchOnBlock)
+                for (auto* p : { &passes, &reference })
+                {
+                    setRaw (*p, ids::hpfHz, 40.0f);
+                    setRaw (*p, ids::lpfHz, 3000.0f);
+                }
+            juce::AudioBuffer<float> blockA (a.getArrayOfWritePointers(), channels, block * blockSize, blockSize);
+            juce::AudioBuffer<float> blockB (b.getArrayOfWritePointers(), channels, block * blockSize, blockSize);
+            passes.processBlock (blockA, midi);
+            reference.processBlock (blockB, midi);
+        }
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                ASSERT_FLOAT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << channels << " channels, ch " << ch << " i " << i;
+    }
+}
 
 //==============================================================================
 // The block passes have a build for each kind of processor (VectorBuild.h); every build this
