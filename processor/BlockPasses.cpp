@@ -25,7 +25,8 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
         constexpr int numChannels = stereo ? 2 : 1;
         const auto n = numSamples;
         float* dry[2] = { blockScratch[dryLeft].data(), blockScratch[dryRight].data() };
-        float* w[2] = { blockScratch[wetLeft].data(), blockScratch[wetRight].data() };
+        // The wet lanes keep room for the phase delay's history ahead of the block.
+        float* w[2] = { blockScratch[wetLeft].data() + delayHistoryRoom(), blockScratch[wetRight].data() + delayHistoryRoom() };
 
         const auto design = settings.compressor;
         const auto isPreActive = [&v] (int i) KLOMPAR_INLINED { return 1.0f - v.placement[i] > audibleWeight; };
@@ -557,25 +558,19 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
         {
             auto* ring = phaseDelay.getChannel (ch);
             auto* out = channels[ch];
-            const auto* wet = w[ch];
+            auto* wet = w[ch];
             const auto* input = dry[ch];
-            // The wet sample k of this block (k >= 0) or of the previous ones (k < 0).
-            const auto history = [=] (int k) noexcept KLOMPAR_INLINED
-            {
-                return dsp::selectFloat (k >= 0, wet[std::max (k, 0)], ring[(start - k) & mask]);
-            };
 
             const auto wetAmount = [&] (int i) KLOMPAR_INLINED { return v.mix[i] * v.wetEnable[i]; };
             if (! v.delayMoves)
             {
-                // One tap for the whole block: the bulk of it reads plain arrays, which vectorises.
+                // One tap for the whole block. Its earliest samples reach back into the previous
+                // blocks: those go into the room ahead of the wet samples, and the whole block
+                // reads one plain array, which vectorises.
                 const auto tap = DelayTap::of (v.delay[0], maxDelaySamples);
-                const auto fromRing = std::min (n, tap.whole + 1);
-                for (int i = 0; i < fromRing; ++i)
-                    out[i] = mixDelayed (history (i - tap.whole), history (i - tap.whole - 1), input[i], tap.fraction,
-                                        v.polarity[i], wetAmount (i), nonFiniteWet);
+                copyFromRing (ring, start, mask, wet, tap.whole + 1);
                 auto nonFinite = 0;
-                for (int i = fromRing; i < n; ++i)
+                for (int i = 0; i < n; ++i)
                     out[i] = mixDelayed (wet[i - tap.whole], wet[i - tap.whole - 1], input[i], tap.fraction, v.polarity[i],
                                         wetAmount (i), nonFinite);
                 nonFiniteWet |= nonFinite;

@@ -297,6 +297,9 @@ private:
     };
     std::array<std::vector<float>, numScratchLanes> blockScratch;
     static constexpr int valuesPerSample (ScratchLane lane) { return lane == wetFrames ? 2 : lane == targetFrames ? 4 : 1; }
+    // The wet lanes' room ahead of the block for the phase delay's longest reach back.
+    int delayHistoryRoom() const noexcept { return maxDelaySamples + 1; }
+    int roomAhead (ScratchLane lane) const noexcept { return lane == wetLeft || lane == wetRight ? delayHistoryRoom() : 0; }
 
     bool sampleBySampleReference = false;
 

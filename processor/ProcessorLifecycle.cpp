@@ -185,7 +185,7 @@ void KlomparAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     startRampAt (delayRamp, sr, rampSecondsDetector, std::max (0.0f, std::min ((float) maxDelaySamples, delaySamples)));
 
     for (int lane = 0; lane < numScratchLanes; ++lane)
-        blockScratch[(size_t) lane].assign ((size_t) (block * valuesPerSample ((ScratchLane) lane)), 0.0f);
+        blockScratch[(size_t) lane].assign ((size_t) (roomAhead ((ScratchLane) lane) + block * valuesPerSample ((ScratchLane) lane)), 0.0f);
 
     preparedSampleRate = sr;
     preparedBlockSize = block;

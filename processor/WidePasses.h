@@ -222,6 +222,24 @@ template <class Gain>
     }
 }
 
+// wet[-j] = ring[(start + j) & mask] for j = 1..count: the samples of the previous blocks, the
+// latest first, ahead of this block's. The positions rise by one per sample, so they come out as
+// reversed runs, each ending where the ring wraps.
+[[gnu::always_inline]] inline void copyFromRing (const float* __restrict ring, int start, int mask, float* __restrict wet,
+                                                 int count) noexcept
+{
+    for (int j = 1; j <= count;)
+    {
+        const auto position = (start + j) & mask;
+        const auto length = std::min (count - j + 1, mask + 1 - position);
+        const float* __restrict run = ring + position;
+        float* __restrict destination = wet - j;
+        for (int k = 0; k < length; ++k)
+            destination[-k] = run[k];
+        j += length;
+    }
+}
+
 // The mix of samples begin..end of one channel while the delay moves: each sample's taps lie
 // whole and whole + 1 samples back in the ring, which already holds this block's wet samples.
 struct MovingTaps

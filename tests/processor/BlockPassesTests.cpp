@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P (Table, AutomatedRender, ::testing::Values (
     AutomatedCase { "stereo, odd blocks", 2, 100 },
     AutomatedCase { "stereo, long blocks", 2, 2048 },
     AutomatedCase { "stereo, held", 2, 512, 8 },
+    AutomatedCase { "stereo, held, blocks shorter than the delay", 2, 64, 64 },
     AutomatedCase { "mono", 1, 512 },
     AutomatedCase { "mono, odd blocks", 1, 100 },
     AutomatedCase { "mono, held", 1, 512, 8 }));
@@ -160,7 +161,7 @@ juce::AudioBuffer<float> renderAutomated (chain::VectorBuild build, int channels
 TEST (VectorBuilds, GiveTheBaselineSamplesToTheBit)
 {
     using chain::VectorBuild;
-    for (const auto [channels, blockSize] : { std::pair { 2, 512 }, std::pair { 2, 100 }, std::pair { 1, 100 } })
+    for (const auto& [channels, blockSize] : { std::pair { 2, 512 }, std::pair { 2, 100 }, std::pair { 1, 100 } })
     {
         const auto expected = renderAutomated (VectorBuild::baseline, channels, blockSize);
         for (const auto build : { VectorBuild::wide, VectorBuild::wideWithManyRegisters })
