@@ -114,6 +114,16 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
             const auto attack = _mm_set1_ps (design.attack), release = _mm_set1_ps (design.release);
             const auto makeup = _mm_set1_ps (design.makeup);
 
+            // The dual-mono blend m g + (1 - m) linked of the compressor's and the limiter's gains
+            // (lanes left, right, linked) is a choice in a steady block, where m is 0 or 1: the
+            // products with 0 add nothing, so the chosen term alone gives the same samples.
+            jassert (moving || v.dualMono[0] == 0.0f || v.dualMono[0] == 1.0f);
+            const auto dualMono = _mm_castsi128_ps (_mm_set1_epi32 (v.dualMono[0] == 1.0f ? -1 : 0));
+            const auto followedGains = [dualMono] (__m128 detectorGains) KLOMPAR_INLINED
+            {
+                return Lanes::select (dualMono, detectorGains, _mm_shuffle_ps (detectorGains, detectorGains, _MM_SHUFFLE (2, 2, 2, 2)));
+            };
+
             auto limiterGains = _mm_setr_ps (limiter.left, limiter.right, limiter.linked, 1.0f);
             const auto ceiling = _mm_set1_ps (settings.limiter.ceiling);
             const auto clipHigh = _mm_set1_ps (settings.limiter.hardClip), clipLow = _mm_set1_ps (-settings.limiter.hardClip);
@@ -196,11 +206,19 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 const auto c = Lanes::select (_mm_cmpgt_ps (g, t), attack, release);
                 g = _mm_add_ps (_mm_mul_ps (c, g), _mm_mul_ps (_mm_sub_ps (one, c), t));
 
-                const auto m = v.dualMono[i];
                 const auto madeUp = _mm_mul_ps (makeup, Lanes::loadFrame (frames, i));
-                const auto gLinked = _mm_shuffle_ps (g, g, _MM_SHUFFLE (2, 2, 2, 2));
-                const auto blended = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (m)), g),
-                                                 _mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (1.0f - m)), gLinked));
+                __m128 blended;
+                if constexpr (moving)
+                {
+                    const auto m = v.dualMono[i];
+                    const auto gLinked = _mm_shuffle_ps (g, g, _MM_SHUFFLE (2, 2, 2, 2));
+                    blended = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (m)), g),
+                                          _mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (1.0f - m)), gLinked));
+                }
+                else
+                {
+                    blended = _mm_mul_ps (madeUp, followedGains (g));
+                }
                 if constexpr (moving)
                 {
                     Lanes::storeFrame (_mm_mul_ps (pedalLowPassLanes.process (pedalHighPassLanes.process (blended)),
@@ -247,10 +265,18 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                     const auto released = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, c), t), _mm_mul_ps (c, limiterGains));
                     limiterGains = Lanes::select (_mm_cmpgt_ps (limiterGains, t), t, released);
 
-                    const auto m = v.dualMono[i];
-                    const auto own = hardClip (_mm_mul_ps (x, limiterGains));
-                    const auto linked = hardClip (_mm_mul_ps (x, _mm_shuffle_ps (limiterGains, limiterGains, _MM_SHUFFLE (2, 2, 2, 2))));
-                    const auto y = _mm_add_ps (_mm_mul_ps (linked, _mm_set1_ps (1.0f - m)), _mm_mul_ps (own, _mm_set1_ps (m)));
+                    __m128 y;
+                    if constexpr (moving)
+                    {
+                        const auto m = v.dualMono[i];
+                        const auto own = hardClip (_mm_mul_ps (x, limiterGains));
+                        const auto linked = hardClip (_mm_mul_ps (x, _mm_shuffle_ps (limiterGains, limiterGains, _MM_SHUFFLE (2, 2, 2, 2))));
+                        y = _mm_add_ps (_mm_mul_ps (linked, _mm_set1_ps (1.0f - m)), _mm_mul_ps (own, _mm_set1_ps (m)));
+                    }
+                    else
+                    {
+                        y = hardClip (_mm_mul_ps (x, followedGains (limiterGains)));
+                    }
                     x = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (y, x), _mm_set1_ps (v.limiterOn[i])));
                 }
                 Lanes::storeFrame (x, frames, i);
