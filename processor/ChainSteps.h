@@ -106,9 +106,11 @@ inline RampValues currentRampValues (const juce::SmoothedValue<float>& inputGain
 // std::isfinite as a comparison, which vectorises.
 KLOMPAR_INLINE bool isFiniteValue (float x) noexcept { return std::fabs (x) <= std::numeric_limits<float>::max(); }
 
-// Largest |x| of finite samples, as a maximum over the bit patterns of the magnitudes (they
-// order like the values), which vectorises where a floating-point maximum would not.
-inline float peakMagnitude (const float* samples, int n) noexcept
+// Largest |x| of the samples, as a maximum over the bit patterns of the magnitudes (they order
+// like the values), which vectorises where a floating-point maximum would not; a NaN among them
+// gives NaN. Always inlined: a call in the block passes' loops would send their states to the
+// stack.
+[[gnu::always_inline]] inline float peakMagnitude (const float* samples, int n) noexcept
 {
     std::int32_t largest = 0;
     for (int i = 0; i < n; ++i)

@@ -69,6 +69,15 @@ namespace chain
     }
 }
 
+// Whether every sample of x[0..count) lies at or below the threshold (NaN counts as above), so
+// that every target is 1 and the arithmetic can be skipped: quiet passages cost little. A
+// comparison per sample and one branch for all of them, which the processor predicts well:
+// music stays above or below the threshold for many samples at a time.
+[[gnu::always_inline]] inline bool noneAboveThreshold (const float* x, int count, const dsp::CompressorDesign& design)
+{
+    return std::max (peakMagnitude (x, count), 1e-12f) <= design.threshold;
+}
+
 // The same for stereo frames (left, right side by side), into records of four: left, right,
 // linked, and a 1 that keeps the gain states' unused lane at rest. The targets are worked out
 // over the frames as they lie (a plain loop that vectorises), then arranged two frames at a time.
@@ -81,10 +90,18 @@ namespace chain
     {
         const auto count = std::min (mostFrames, end - first);
         const auto* x = frames + 2 * first;
+        auto* out = records + 4 * first;
+
+        if (noneAboveThreshold (x, 2 * count, design))
+        {
+            for (int j = 0; j < 4 * count; ++j)
+                out[j] = 1.0f;
+            continue;
+        }
+
         for (int j = 0; j < 2 * count; ++j)
             targets[j] = dsp::compressorTargetGain (x[j], design);
 
-        auto* out = records + 4 * first;
         int i = 0;
     #if KLOMPAR_STEREO_LANES
         const auto floor = _mm_set1_ps (1e-12f);
@@ -161,6 +178,12 @@ template <class Gain>
 [[gnu::always_inline]] inline void monoDetectorTargetsLoop (const float* __restrict samples, float* __restrict targets,
                                                             int begin, int end, const dsp::CompressorDesign design)
 {
+    if (noneAboveThreshold (samples + begin, end - begin, design))
+    {
+        for (int i = begin; i < end; ++i)
+            targets[i] = 1.0f;
+        return;
+    }
     for (int i = begin; i < end; ++i)
         targets[i] = dsp::compressorTargetGain (samples[i], design);
 }

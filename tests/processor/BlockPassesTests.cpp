@@ -23,6 +23,8 @@ struct AutomatedCase
     int heldBlocks = 1; // the automation takes new values every this many blocks
 };
 
+void PrintTo (const AutomatedCase& c, std::ostream* os) { *os << c.description; }
+
 class AutomatedRender : public ::testing::TestWithParam<AutomatedCase> {};
 
 // Block b's parameter values: slow sines for the continuous parameters, with the filters
