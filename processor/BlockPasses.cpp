@@ -34,6 +34,11 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
         // Whether a stage can be skipped as a whole: known at once in a steady block.
         const auto preMayRun = moving || isPreActive (0);
         const auto postMayRun = moving || isPostActive (0);
+        // With both on-weights at 0 (the filters switched off) a steady block's filter stage
+        // before the pedal hands its input on unchanged: b = w + (a - w) 0 = w, d = w, and
+        // w + (d - w) weight = w. The filters then only carry their state along, both on the
+        // stage's input, off the wet signal's chain of dependent steps.
+        const auto preFiltersResting = ! moving && preMayRun && v.highPassOn[0] == 0.0f && v.lowPassOn[0] == 0.0f;
         auto preHp = preHighPass, preLp = preLowPass;
         auto inputHp = pedalInputHighPass, pedalHp = pedalHighPass, pedalLp = pedalLowPass;
         dsp::DetectorGains gains { compressorGainL, compressorGainR, compressorGainLinked };
@@ -157,12 +162,6 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 previousHighPassed = blended;
                 return _mm_movehl_ps (staged, staged);
             };
-
-            // With both on-weights at 0 (the filters switched off) the stage hands its input on
-            // unchanged: b = w + (a - w) 0 = w, d = w, and w + (d - w) weight = w. The filters
-            // then only carry their state along, both on sample i at step i, off the wet
-            // signal's chain of dependent steps.
-            const auto preFiltersResting = pairedPreFilters && preMayRun && v.highPassOn[0] == 0.0f && v.lowPassOn[0] == 0.0f;
 
             // interior: i is not the block's first sample (known where the caller passes true).
             // resting: preFiltersResting, as a type the loop is built for.
@@ -440,8 +439,15 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                     dry[ch][i] = x;
                     auto u = x * v.inputGain[i];
                     peak = std::max (peak, finiteMagnitude (u));
-                    if (preActive)
+                    if (preActive && preFiltersResting)
+                    {
+                        preHp.process (ch, u);
+                        preLp.process (ch, u);
+                    }
+                    else if (preActive)
+                    {
                         u = userFilters (preHp, preLp, ch, u, v.highPassOn[i], v.lowPassOn[i], 1.0f - v.placement[i]);
+                    }
                     w[ch][i] = inputHp.process (ch, u);
                 }
             };
