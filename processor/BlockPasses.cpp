@@ -387,10 +387,18 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                         saturationOf (saturation, length);
                 }
             };
-            if (pairedPreFilters && preFiltersResting)
-                runRounds (std::bool_constant<pairedPreFilters> {});
+            // Filters at rest get a loop of their own; a moving block never has them.
+            if constexpr (! moving)
+            {
+                if (preFiltersResting)
+                    runRounds (std::true_type {});
+                else
+                    runRounds (std::false_type {});
+            }
             else
+            {
                 runRounds (std::false_type {});
+            }
 
             measures.inputPeak = std::max (measures.inputPeak, inputPeak);
             splitFrames (frames, w[0], w[1], n);
