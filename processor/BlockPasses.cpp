@@ -206,25 +206,18 @@ void KlomparAudioProcessor::processBlockPasses (float* const* channelPointers, i
                 g = _mm_add_ps (_mm_mul_ps (c, g), _mm_mul_ps (_mm_sub_ps (one, c), t));
 
                 const auto madeUp = _mm_mul_ps (makeup, Lanes::loadFrame (frames, i));
-                __m128 blended;
                 if constexpr (moving)
                 {
                     const auto m = v.dualMono[i];
                     const auto gLinked = _mm_shuffle_ps (g, g, _MM_SHUFFLE (2, 2, 2, 2));
-                    blended = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (m)), g),
-                                          _mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (1.0f - m)), gLinked));
-                }
-                else
-                {
-                    blended = _mm_mul_ps (madeUp, followedGains (g));
-                }
-                if constexpr (moving)
-                {
+                    const auto blended = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (m)), g),
+                                                     _mm_mul_ps (_mm_mul_ps (madeUp, _mm_set1_ps (1.0f - m)), gLinked));
                     Lanes::storeFrame (_mm_mul_ps (pedalLowPassLanes.process (pedalHighPassLanes.process (blended)),
                                                    _mm_set1_ps (v.pedalOutput[i])),
                                        frames, i);
                     return;
                 }
+                const auto blended = _mm_mul_ps (madeUp, followedGains (g));
                 const auto oldS1 = pedalFilters.s1, oldS2 = pedalFilters.s2;
                 const auto filtered = pedalFilters.process (_mm_movelh_ps (blended, pedalHighPassed));
                 pedalHighPassed = filtered;
