@@ -334,7 +334,7 @@ private:
     IOVerticalSlider inputFader { "IN" }, outputFader { "OUT" };
     SimpleVUMeter inputMeter, outputMeter;
     ToggleImageButton footSwitch { "bypassOn" };
-    BarButton presetDisplay { "Default", makeMediumFont (17.0f) };
+    BarButton presetDisplay { "Default", makeMediumFallbackFont (17.0f) };
     BarButton previousButton { "<", makeMediumFont (18.0f) }, nextButton { ">", makeMediumFont (18.0f) };
     BarButton slotAButton { "A", makeMediumFont (18.0f) }, slotBButton { "B", makeMediumFont (18.0f) };
     BarButton plusButton { "+", makeMediumFont (23.0f) };

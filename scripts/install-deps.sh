@@ -12,6 +12,9 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth nodejs npm
+  # Installed typefaces with the characters the embedded ones lack (Greek, Cyrillic, symbols,
+  # CJK), for the tests of font fallback.
+  fonts-dejavu-core fonts-droid-fallback
 )
 
 missing=()

@@ -49,7 +49,7 @@ protected:
     void writeUserPresets (std::initializer_list<const char*> names)
     {
         for (const auto* name : names)
-            writePreset (juce::String ("User/") + name + ".omb");
+            writePreset ("User/" + juce::String::fromUTF8 (name) + ".omb");
     }
 
     juce::StringArray listedNames()
@@ -776,7 +776,7 @@ using editor_tests::writeReviewPicture;
 
 TEST_F (PresetEditor, WritesReviewPictureOfTheBrowser)
 {
-    writeUserPresets ({ "Bass Warmth", "Vocal Glue", "Drums/Snare Crack" });
+    writeUserPresets ({ "Bass Warmth", "Vocal Glue", "Drums/Snare Crack", u8"Бас ✓ Γειά 低音" });
     access->loadPreset ("Factory/Glue Factory");
     access->openPresetBrowser();
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);

@@ -1,4 +1,5 @@
 #include "ui/controls/EmbeddedFonts.h"
+#include "ui/controls/FallbackTypeface.h"
 #include "ui/controls/OmbGlobalLNF.h"
 
 #include <gtest/gtest.h>
@@ -59,17 +60,20 @@ TEST (EmbeddedFonts, AllFourTypefacesLoadOnceAndAreShared)
 
 TEST (EmbeddedFonts, FontFunctionsCarryTheirTypefaceAtTheRequestedHeight)
 {
-    struct Case { juce::Font (*make) (float); Face face; };
+    struct Case { juce::Font (*make) (float); Face face; bool fallback; };
     const Case cases[] = {
-        { makeMediumFont, Face::medium }, { makeMediumFallbackFont, Face::medium },
-        { makeBoldFont, Face::bold },     { makeBoldFallbackFont, Face::bold },
-        { makeJostFont, Face::jost },     { makeLightFont, Face::light },
+        { makeMediumFont, Face::medium, false }, { makeMediumFallbackFont, Face::medium, true },
+        { makeBoldFont, Face::bold, false },     { makeBoldFallbackFont, Face::bold, true },
+        { makeJostFont, Face::jost, false },     { makeLightFont, Face::light, true },
     };
 
     for (const auto& c : cases)
     {
         const auto font = c.make (17.0f);
-        EXPECT_EQ (font.getTypefacePtr().get(), typefaceOf (c.face).get());
+        const auto* fallback = dynamic_cast<Ombrix::ui::FallbackTypeface*> (font.getTypefacePtr().get());
+        EXPECT_EQ (fallback != nullptr, c.fallback) << font.getTypefaceName();
+        EXPECT_EQ (fallback != nullptr ? fallback->getEmbeddedTypeface().get() : font.getTypefacePtr().get(),
+                   typefaceOf (c.face).get());
         EXPECT_FLOAT_EQ (font.getHeight(), 17.0f);
         // Resolving the font's own name again must land on the same face.
         EXPECT_EQ (findEmbeddedTypeface (font).get(), typefaceOf (c.face).get()) << font.getTypefaceName() << " / " << font.getTypefaceStyle() << " bold=" << font.isBold();
@@ -77,7 +81,10 @@ TEST (EmbeddedFonts, FontFunctionsCarryTheirTypefaceAtTheRequestedHeight)
 
     EXPECT_FLOAT_EQ (makeMediumFont (0.0f).getHeight(), 0.1f);
     EXPECT_FLOAT_EQ (makeMediumFont (1.0e6f).getHeight(), 10000.0f);
-    EXPECT_EQ (makeMediumFont (12.0f), makeMediumFallbackFont (12.0f));
+    // The framework caches laid-out text and glyphs by font: a fallback font that compared equal
+    // to the plain one would be drawn with the plain one's missing-glyph boxes.
+    EXPECT_NE (makeMediumFont (12.0f), makeMediumFallbackFont (12.0f));
+    EXPECT_EQ (makeMediumFallbackFont (12.0f), makeMediumFallbackFont (12.0f));
 }
 
 TEST (EmbeddedFonts, DefaultFontsRenderInMontserratWhileAScopeIsAlive)

@@ -13,21 +13,8 @@ namespace
 {
 using widget_tests::mouseAt;
 using widget_tests::render;
+using widget_tests::samePixels;
 using widget_tests::SyntheticClock;
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (pixelsA.getPixelColour (x, y) != pixelsB.getPixelColour (x, y))
-                return false;
-    return true;
-}
 
 juce::Image drawnText (const juce::String& text, const juce::Font& font, juce::Rectangle<int> box, bool fitted)
 {

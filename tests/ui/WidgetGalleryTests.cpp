@@ -384,8 +384,8 @@ TEST_F (WidgetGallery, PanelsAndFonts)
 
     sheet.add ("the six font functions", [] (juce::Graphics& g, juce::Rectangle<int> area) {
         const std::pair<const char*, juce::Font (*) (float)> fonts[] = {
-            { "Montserrat Medium 0.00 dB", makeMediumFont }, { "Medium fallback Ünïcødé", makeMediumFallbackFont },
-            { "Montserrat Bold PRESET", makeBoldFont },      { "Bold fallback PRESET", makeBoldFallbackFont },
+            { "Montserrat Medium 0.00 dB", makeMediumFont }, { "Fallback Ünï ✓ Бас Γειά 低音", makeMediumFallbackFont },
+            { "Montserrat Bold PRESET", makeBoldFont },      { "Bold fallback ✓ Φωνή 人声", makeBoldFallbackFont },
             { "Jost Black -12.5", makeJostFont },             { "Montserrat Light maker", makeLightFont },
         };
         g.setColour (juce::Colours::black);

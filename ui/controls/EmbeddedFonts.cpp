@@ -1,5 +1,6 @@
 #include "ui/controls/EmbeddedFonts.h"
 
+#include "ui/controls/FallbackTypeface.h"
 #include "ui/controls/FontRecipe.h"
 
 #include <BinaryData.h>
@@ -15,7 +16,10 @@ struct EmbeddedTypefaces : juce::DeletedAtShutdown
         : medium (load (BinaryData::MontserratMedium_ttf, BinaryData::MontserratMedium_ttfSize)),
           light (load (BinaryData::MontserratLight_ttf, BinaryData::MontserratLight_ttfSize)),
           bold (load (BinaryData::MontserratBold_ttf, BinaryData::MontserratBold_ttfSize)),
-          jostBlack (load (BinaryData::JostBlack_ttf, BinaryData::JostBlack_ttfSize))
+          jostBlack (load (BinaryData::JostBlack_ttf, BinaryData::JostBlack_ttfSize)),
+          mediumFallback (withFallback (medium, BinaryData::MontserratMedium_ttf, BinaryData::MontserratMedium_ttfSize)),
+          lightFallback (withFallback (light, BinaryData::MontserratLight_ttf, BinaryData::MontserratLight_ttfSize)),
+          boldFallback (withFallback (bold, BinaryData::MontserratBold_ttf, BinaryData::MontserratBold_ttfSize))
     {
     }
 
@@ -26,7 +30,16 @@ struct EmbeddedTypefaces : juce::DeletedAtShutdown
         return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
     }
 
+    // The embedded data stays in the binary for the life of the process, as the fallback needs.
+    static juce::Typeface::Ptr withFallback (juce::Typeface::Ptr embedded, const char* data, int size)
+    {
+        if (embedded == nullptr)
+            return nullptr;
+        return new Ombrix::ui::FallbackTypeface (embedded, data, (size_t) size);
+    }
+
     const juce::Typeface::Ptr medium, light, bold, jostBlack;
+    const juce::Typeface::Ptr mediumFallback, lightFallback, boldFallback;
 
     JUCE_DECLARE_SINGLETON (EmbeddedTypefaces, false)
 };
@@ -73,7 +86,8 @@ juce::Font makeMediumFont (float height)
 
 juce::Font makeMediumFallbackFont (float height)
 {
-    return makeMediumFont (height);
+    preloadEmbeddedTypefaces();
+    return makeFont ({ getMontserratFontName(), false, EmbeddedTypefaces::getInstance()->mediumFallback }, height);
 }
 
 juce::Font makeBoldFont (float height)
@@ -84,7 +98,8 @@ juce::Font makeBoldFont (float height)
 
 juce::Font makeBoldFallbackFont (float height)
 {
-    return makeBoldFont (height);
+    preloadEmbeddedTypefaces();
+    return makeFont ({ getMontserratFontName(), true, EmbeddedTypefaces::getInstance()->boldFallback }, height);
 }
 
 juce::Font makeJostFont (float height)
@@ -96,7 +111,7 @@ juce::Font makeJostFont (float height)
 juce::Font makeLightFont (float height)
 {
     preloadEmbeddedTypefaces();
-    return makeFont ({ getMontserratLightFontName(), false, getMontserratLightTypeface() }, height);
+    return makeFont ({ getMontserratLightFontName(), false, EmbeddedTypefaces::getInstance()->lightFallback }, height);
 }
 
 juce::Typeface::Ptr findEmbeddedTypeface (const juce::Font& font)

@@ -17,9 +17,10 @@ const juce::String& getJostFontName();             // "Jost"
 // Makes sure all four typefaces exist.
 void preloadEmbeddedTypefaces();
 
-// Fonts of the given pixel height on the embedded typefaces. The framework version we build
-// against has no per-font fallback switch, so a "fallback" font is the same font as its plain
-// counterpart; the names keep the intent visible at the call sites that show user text.
+// Fonts of the given pixel height on the embedded typefaces. The fallback fonts (and the light
+// font) draw the characters their typeface lacks with an installed typeface that has them
+// (Ombrix::ui::FallbackTypeface); they serve texts that can hold any character, such as preset
+// names. Text the typeface covers looks exactly the same in both kinds.
 juce::Font makeMediumFont (float height);
 juce::Font makeMediumFallbackFont (float height);
 juce::Font makeBoldFont (float height);

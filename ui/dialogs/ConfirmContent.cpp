@@ -41,7 +41,7 @@ void setUpDialogHeader (juce::Label& makerLabel, juce::Label& titleLabel, Ombrix
     titleLabel.setJustificationType (juce::Justification::centredLeft);
 
     messageLabel.setText (message, juce::dontSendNotification);
-    messageLabel.setFont (makeMediumFont (headerFontHeight));
+    messageLabel.setFont (makeMediumFallbackFont (headerFontHeight));
     messageLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     messageLabel.setJustificationType (juce::Justification::centred);
     messageLabel.relayout();

@@ -48,7 +48,7 @@ TextInputContent::TextInputContent (const juce::String& title, const juce::Strin
 
     textEditor.setMultiLine (false, false);
     textEditor.setReturnKeyStartsNewLine (false);
-    textEditor.setFont (makeMediumFont (fieldFontHeight));
+    textEditor.setFont (makeMediumFallbackFont (fieldFontHeight));
     textEditor.setText (initialText, true);
     textEditor.setColour (juce::TextEditor::backgroundColourId, fieldBackground);
     textEditor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
@@ -80,7 +80,7 @@ PresetNameContent::PresetNameContent (const juce::String& title, const juce::Str
     : TextInputContent (title, message, initialName)
 {
     setSize (panelWidth, panelHeight);
-    messageLabel.setFont (makeMediumFont (nameMessageFontHeight));
+    messageLabel.setFont (makeMediumFallbackFont (nameMessageFontHeight));
     messageLabel.relayout();
     confirmButton.setButtonText ("SAVE");
 }
