@@ -175,8 +175,11 @@ void KlomparAudioProcessorEditor::updatePresetDisplay()
     if (! splitPresetPath (name, tag, shown))
         shown = name;
 
+    // A long name is shortened; the mark that the slot differs from its preset always shows.
+    const juce::String dirtyMark (" *");
     if (slotDirty[s])
-        shown << " *";
+        shown << dirtyMark;
 
+    presetDisplay.setKeptTextEnding (slotDirty[s] ? dirtyMark + " " : juce::String());
     presetDisplay.setButtonText (" " + shown + " ");
 }

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "processor/ParameterIds.h"
+#include "ui/WidgetTestSupport.h"
 
 namespace
 {
@@ -158,6 +159,41 @@ TEST_F (EditorPolling, PresetDisplayShowsTheActiveSlotsPresetAndDirtyMark)
     click (centreOf (access->slotBButton()));
     EXPECT_EQ (processor->getActiveSlot(), 1);
     EXPECT_EQ (access->presetDisplay().getButtonText(), " My Preset ");
+}
+
+// A name too long for the display is shortened, never the mark of a slot with changes: the
+// longest names look different dirty and clean.
+TEST_F (EditorPolling, LongestPresetNamesKeepTheDirtyMark)
+{
+    const char* const longestNames[] = {
+        "User/This is a very long preset name that takes all sixty-four chars!",
+        "User/WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+        "User/Short",
+    };
+    const auto cleanValue = realValue (id::klmpPedalKlmp);
+    auto& display = access->presetDisplay();
+
+    const auto showDirty = [&] (bool dirty)
+    {
+        setFromOutside (id::klmpPedalKlmp, dirty ? 77.0f : cleanValue);
+        EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return processor->isSlotDirty (0) == dirty; }, 2000));
+        tick();
+        EXPECT_EQ (display.getButtonText().endsWith (" * "), dirty);
+        return widget_tests::render (display);
+    };
+
+    for (const auto* name : longestNames)
+    {
+        processor->setSlotPresetName (0, name);
+        processor->requestChangeNotification();
+        const auto leaf = juce::String (name).fromLastOccurrenceOf ("/", false, false);
+        EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return display.getButtonText().contains (leaf); }, 2000));
+
+        const auto clean = showDirty (false);
+        const auto dirty = showDirty (true);
+        EXPECT_FALSE (widget_tests::samePixels (clean, dirty)) << name;
+        showDirty (false);
+    }
 }
 
 // A change message that arrives while the window is hidden is shown once it is visible again.

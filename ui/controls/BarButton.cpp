@@ -2,6 +2,7 @@
 
 #include "ui/controls/AnimationClock.h"
 #include "ui/controls/Palette.h"
+#include "ui/controls/ShortenedLine.h"
 
 BarButton::BarButton (const juce::String& name, const juce::Font& fontToUse)
     : juce::Button (name), font (fontToUse)
@@ -31,6 +32,14 @@ void BarButton::setCornerRadius (float radius)               { cornerRadius = ra
 void BarButton::setFlatHoverFill (bool shouldFill)           { flatHoverFill = shouldFill; repaint(); }
 void BarButton::setTextJustification (juce::Justification j) { textJustification = j; repaint(); }
 void BarButton::setTextInset (int inset)                     { textInset = inset; repaint(); }
+
+void BarButton::setKeptTextEnding (const juce::String& ending)
+{
+    if (keptTextEnding == ending)
+        return;
+    keptTextEnding = ending;
+    repaint();
+}
 
 void BarButton::setCustomColours (juce::Colour fill, juce::Colour textToUse)
 {
@@ -214,7 +223,17 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
     g.setColour (getTextColour());
     g.setFont (font);
     const auto textWidth = juce::jmax (0, juce::jmax (0, getWidth() - textInset) - textInset);
-    g.drawText (getButtonText(), textInset, 0, textWidth, getHeight(), textJustification, true);
+    if (keptTextEnding.isEmpty())
+    {
+        g.drawText (getButtonText(), textInset, 0, textWidth, getHeight(), textJustification, true);
+    }
+    else
+    {
+        auto glyphs = Ombrix::ui::layOutLineKeepingEnding (getButtonText(), keptTextEnding, font, (float) textWidth);
+        glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), (float) textInset, 0.0f, (float) textWidth, (float) getHeight(),
+                              textJustification);
+        glyphs.draw (g);
+    }
 
     if (! filled && ! flatHoverFill && hoverOutline && hover > 0.001f)
     {

@@ -32,6 +32,9 @@ public:
     void setFlatHoverFill (bool shouldFill);
     void setTextJustification (juce::Justification justification);
     void setTextInset (int inset);
+    // An ending of the button text that is never shortened away when the text is too wide
+    // (the text before it gets the ellipsis); empty for none.
+    void setKeptTextEnding (const juce::String& ending);
     void setActive (bool shouldBeActive);
 
     struct RoundedCorners
@@ -88,6 +91,7 @@ private:
     bool hoverAnimating = false;
     juce::Justification textJustification = juce::Justification::centred;
     int textInset = 0;
+    juce::String keptTextEnding;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BarButton)
 };
