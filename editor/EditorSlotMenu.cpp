@@ -156,7 +156,7 @@ void KlomparAudioProcessorEditor::showStateMenu (int slot, juce::Component& butt
 //==============================================================================
 bool KlomparAudioProcessorEditor::isPasteable (const juce::MemoryBlock& state) const
 {
-    return isPasteableState (state, processor.parameters.state.getType());
+    return isPasteableState (state, processor.parameters);
 }
 
 // The state block comes from the processor (the live state for the active slot); the name, flags

@@ -58,9 +58,11 @@ void KlomparAudioProcessorEditor::updateSlotPresetName (int slot)
     juce::String names[2];
     processor.getSlotPresetNames (names[0], names[1]);
 
+    // The live tree only through a copy: a host may replace it on another thread at any moment,
+    // and the copy is taken under the lock that the replacement holds.
     auto name = names[slot].trim();
     if (name.isEmpty())
-        name = processor.parameters.state[presetNameProperty].toString().trim();
+        name = processor.parameters.copyState()[presetNameProperty].toString().trim();
     if (name.isNotEmpty())
         slotPresetNames[(size_t) slot] = name;
 }

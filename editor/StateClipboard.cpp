@@ -1,6 +1,5 @@
 #include "editor/StateClipboard.h"
 
-#include "processor/ParameterStateTree.h"
 #include "processor/SlotBlocks.h"
 
 StateClipboard& getStateClipboard()
@@ -9,15 +8,7 @@ StateClipboard& getStateClipboard()
     return clipboard;
 }
 
-bool isPasteableState (const juce::MemoryBlock& state, const juce::Identifier& parameterStateType)
+bool isPasteableState (const juce::MemoryBlock& block, const juce::AudioProcessorValueTreeState& state)
 {
-    if (state.getSize() < 1 || state.getSize() > maxSlotBlockBytes)
-        return false;
-
-    const auto xml = parseBinaryXmlSafely (state.getData(), state.getSize());
-    if (xml == nullptr)
-        return false;
-
-    const auto tree = juce::ValueTree::fromXml (*xml);
-    return tree.isValid() && tree.getType() == parameterStateType;
+    return readSlotStateBlock (block, state).isValid();
 }

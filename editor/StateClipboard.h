@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
 
@@ -21,7 +21,7 @@ struct StateClipboard
 // Created on first use and destroyed at process exit; it outlives every editor and instance.
 StateClipboard& getStateClipboard();
 
-// Whether a block can be pasted into a slot of a parameter state of the given type: 1 byte to
-// 1 MiB of the framework's binary XML around a tree of exactly that type, read with the same
-// checks as every other state from outside.
-bool isPasteableState (const juce::MemoryBlock& state, const juce::Identifier& parameterStateType);
+// Whether a block can be pasted into a slot of the parameter state: a slot state block that
+// readSlotStateBlock accepts, as every slot store does. Reads only the state's layout, never its
+// live tree.
+bool isPasteableState (const juce::MemoryBlock& block, const juce::AudioProcessorValueTreeState& state);

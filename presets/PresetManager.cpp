@@ -134,18 +134,12 @@ bool PresetManager::loadPresetFile (const juce::File& file, Bypass bypass)
     if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
         return false;
 
+    // Read against the parameter layout only, never the live tree: a host may restore its
+    // state on another thread until the lock below is taken.
     const auto xml = parseXmlTextSafely (file.loadFileAsString());
-    if (xml == nullptr || ! validateParameterStateXml (*xml, parameters))
+    auto tree = xml != nullptr ? readIncomingParameterState (*xml, parameters, IncomingState::presetFile) : juce::ValueTree {};
+    if (! tree.isValid())
         return false;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid() || tree.getType() != parameters.state.getType())
-        return false;
-
-    if (! completeParameterTree (tree, parameters, {}))
-        return false;
-
-    removeVolatileRootProperties (tree);
 
     {
         const OptionalScopedLock lock (wholeStateLock);

@@ -157,16 +157,10 @@ KlomparAudioProcessor::RestoredSlot KlomparAudioProcessor::readSlotFromState (co
     if (text.isEmpty() || text.length() > maxSlotTextCharacters || ! decodeSlotText (text, slot.block))
         return slot;
 
-    const auto xml = parseBinaryXmlSafely (slot.block.getData(), slot.block.getSize());
-    if (xml == nullptr || ! validateParameterStateXml (*xml, parameters))
+    const auto tree = readSlotStateBlock (slot.block, parameters);
+    if (! tree.isValid())
         return slot;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-    migrateFilterOffSentinels (tree);
-    if (! completeParameterTree (tree, parameters, { ParameterIds::bypassOn }))
-        return slot;
-
-    stripVolatileStateItems (tree);
     slot.block.reset();
     if (auto completed = tree.createXml())
         copyXmlToBinary (*completed, slot.block);

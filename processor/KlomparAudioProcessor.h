@@ -146,7 +146,10 @@ public:
     PresetManager* getPresetManager() const noexcept { return presetManager.get(); }
 
     //==============================================================================
-    // The parameter state, state type "KLOMPARParamsV1", without undo manager.
+    // The parameter state, state type "KLOMPARParamsV1", without undo manager. Whole-state
+    // operations replace its tree on whatever thread runs them (a host restore on the host's),
+    // so nothing else reads `parameters.state` directly: take a copy (copyState) or hold the
+    // state operation lock, and check incoming states against the layout, not the live tree.
     juce::AudioProcessorValueTreeState parameters;
 
 private:

@@ -22,6 +22,13 @@ constexpr double migratedLowPassOffHz  = 20001.0;
 
 bool isParam (const juce::ValueTree& node) { return node.getType() == paramType; }
 
+// Root properties that no stored parameter state keeps.
+void removeVolatileRootProperties (juce::ValueTree& tree)
+{
+    tree.removeProperty ("isStateA", nullptr);
+    tree.removeProperty ("presetName", nullptr);
+}
+
 // The parameter's real value at its default: normalised default clamped to 0..1, converted
 // through the range, then made legal.
 double defaultRealValue (const juce::RangedAudioParameter& parameter)
@@ -115,7 +122,7 @@ bool parseStrictNumber (const juce::String& text, double& out)
 
 bool validateParameterStateXml (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& state)
 {
-    if (! xml.getTagName().equalsIgnoreCase (state.state.getType().toString()))
+    if (! xml.getTagName().equalsIgnoreCase (parameterStateType))
         return false;
 
     std::map<juce::String, double> seen;
@@ -148,7 +155,7 @@ bool validateParameterStateXml (const juce::XmlElement& xml, const juce::AudioPr
 bool completeParameterTree (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& state,
                             const juce::StringArray& excludedIds)
 {
-    if (! tree.isValid() || tree.getType() != state.state.getType())
+    if (! tree.isValid() || tree.getType() != juce::Identifier (parameterStateType))
         return false;
 
     auto completed = tree.createCopy();
@@ -190,6 +197,24 @@ bool completeParameterTree (juce::ValueTree& tree, const juce::AudioProcessorVal
 
     tree = completed;
     return true;
+}
+
+juce::ValueTree readIncomingParameterState (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& state,
+                                            IncomingState destination)
+{
+    if (! validateParameterStateXml (xml, state))
+        return {};
+
+    auto tree = juce::ValueTree::fromXml (xml);
+    const auto forSlot = destination == IncomingState::slot;
+    if (forSlot)
+        migrateFilterOffSentinels (tree);
+
+    if (! completeParameterTree (tree, state, forSlot ? juce::StringArray { ParameterIds::bypassOn } : juce::StringArray {}))
+        return {};
+
+    removeVolatileRootProperties (tree);
+    return tree;
 }
 
 void writeParamValue (juce::ValueTree& tree, const juce::String& id, double value)
@@ -245,8 +270,7 @@ void removeParamsWithId (juce::ValueTree& tree, const juce::String& id)
 
 void stripVolatileStateItems (juce::ValueTree& tree)
 {
-    tree.removeProperty ("isStateA", nullptr);
-    tree.removeProperty ("presetName", nullptr);
+    removeVolatileRootProperties (tree);
     removeParamsWithId (tree, ParameterIds::bypassOn);
 }
 

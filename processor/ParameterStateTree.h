@@ -9,6 +9,12 @@
 //
 // These functions work only on trees and elements the caller owns (copies or freshly parsed
 // ones), take no lock and never throw on bad content: failures are reported by the result.
+// Of the parameter state they read only what never changes, its type name and its parameters,
+// never the live tree, which a host restore may replace on another thread at any moment; so
+// any thread may call them.
+
+// The type of the live parameter state, the root of every tree in this format.
+inline constexpr const char* parameterStateType = "KLOMPARParamsV1";
 
 // Strict decimal reader: optional sign, digits with an optional "." (at least one digit), an
 // optional exponent, nothing else apart from surrounding white space. True only for a finite
@@ -26,6 +32,19 @@ bool validateParameterStateXml (const juce::XmlElement& xml, const juce::AudioPr
 // value that is no number) the tree is left untouched and false is returned.
 bool completeParameterTree (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& state,
                             const juce::StringArray& excludedIds);
+
+// Where a parameter state from outside is headed. A slot's state never carries the bypass and
+// may predate the filters' off positions; a preset file carries its own bypass.
+enum class IncomingState { slot, presetFile };
+
+// The one reading of a parameter state that comes from outside (a host state's slot, a slot
+// state block being stored, switched to or pasted, a preset file): validateParameterStateXml,
+// the tree built from the element, migrateFilterOffSentinels for a slot, completeParameterTree
+// (without bypassOn for a slot), then the root properties "isStateA" and "presetName" removed.
+// The completed tree, or an invalid tree when any step refuses, so one value that is no finite
+// number refuses the whole state.
+juce::ValueTree readIncomingParameterState (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& state,
+                                            IncomingState destination);
 
 // Sets the first entry for id to value, appending a "PARAM" child when there is none.
 void writeParamValue (juce::ValueTree& tree, const juce::String& id, double value);

@@ -4,6 +4,7 @@
 
 #include "processor/DspMath.h"
 #include "processor/ParameterLayout.h"
+#include "processor/ParameterStateTree.h"
 #include "presets/PresetManager.h"
 
 namespace
@@ -38,7 +39,7 @@ void startRampAt (juce::SmoothedValue<float>& ramp, double sampleRate, double se
 KlomparAudioProcessor::KlomparAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "KLOMPARParamsV1", createParameterLayout()),
+      parameters (*this, nullptr, parameterStateType, createParameterLayout()),
       notifier ([this] { handleAsyncUpdate(); })
 {
     parameters.state.setProperty ("filterOffSentinelsVersion", 1, nullptr);

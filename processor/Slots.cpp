@@ -53,6 +53,16 @@ private:
 } // namespace
 
 //==============================================================================
+juce::ValueTree readSlotStateBlock (const juce::MemoryBlock& block, const juce::AudioProcessorValueTreeState& state)
+{
+    if (! hasSlotBlockSize (block))
+        return {};
+
+    const auto xml = parseBinaryXmlSafely (block.getData(), block.getSize());
+    return xml != nullptr ? readIncomingParameterState (*xml, state, IncomingState::slot) : juce::ValueTree {};
+}
+
+//==============================================================================
 void KlomparAudioProcessor::captureLiveState (juce::MemoryBlock& out)
 {
     auto tree = parameters.copyState();
@@ -69,15 +79,7 @@ void KlomparAudioProcessor::captureLiveState (juce::MemoryBlock& out)
 
 juce::ValueTree KlomparAudioProcessor::decodeSlotBlob (const juce::MemoryBlock& block) const
 {
-    if (! hasSlotBlockSize (block))
-        return {};
-
-    auto xml = parseBinaryXmlSafely (block.getData(), block.getSize());
-    if (xml == nullptr)
-        return {};
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-    return tree.isValid() && tree.getType() == parameters.state.getType() ? tree : juce::ValueTree {};
+    return readSlotStateBlock (block, parameters);
 }
 
 bool KlomparAudioProcessor::isValidSlotBlob (const juce::MemoryBlock& block) const
@@ -95,8 +97,6 @@ bool KlomparAudioProcessor::applySlotBlob (const juce::MemoryBlock& block)
         return false;
 
     const auto live = parameters.copyState();
-    migrateFilterOffSentinels (tree);
-    stripVolatileStateItems (tree);
     carryParamFromTree (live, tree, ParameterIds::bypassOn);
     parameters.replaceState (tree);
     return true;
@@ -143,11 +143,10 @@ bool KlomparAudioProcessor::storeSlotState (int slot, const juce::MemoryBlock& b
     slot = clampSlot (slot);
     const juce::ScopedLock lock (stateOperationLock);
 
-    auto tree = decodeSlotBlob (block);
+    const auto tree = decodeSlotBlob (block);
     if (! tree.isValid())
         return false;
 
-    stripVolatileStateItems (tree);
     juce::MemoryBlock stored;
     if (! writeSlotBlock (tree, stored))
         return false;
@@ -198,7 +197,6 @@ bool KlomparAudioProcessor::getSlotStateTree (int slot, juce::ValueTree& out)
     if (! tree.isValid())
         return false;
 
-    stripVolatileStateItems (tree);
     out = tree;
     return true;
 }

@@ -338,6 +338,49 @@ TEST_F (EditorSlotMenu, ClipboardThatCannotBePastedDisablesPaste)
     }
 }
 
+// Every instance of the process shares the clipboard, so whatever it holds is read like any other
+// state from outside: a hostile one is not offered for pasting, or is pasted sanitised, and the
+// window goes on responding with finite values.
+TEST_F (EditorSlotMenu, HostileClipboardsChangeNothingOrArePastedSanitised)
+{
+    const struct { const char* name; const char* params; bool pasteable; float inputGain; } cases[] = {
+        { "NaN", "<PARAM id=\"inputGain\" value=\"nan\"/>", false, 2.0f },
+        { "infinity", "<PARAM id=\"inputGain\" value=\"inf\"/>", false, 2.0f },
+        { "foreign element with a parameter's id", "<LFO id=\"inputGain\" value=\"nan\"/>", false, 2.0f },
+        { "a word for a number", "<PARAM id=\"inputGain\" value=\"loud\"/>", false, 2.0f },
+        { "huge number", "<PARAM id=\"inputGain\" value=\"1e30\"/>", true, 30.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        setFromOutside (id::inputGain, 2.0f);
+        {
+            auto& clipboard = getStateClipboard();
+            const juce::ScopedLock lock (clipboard.lock);
+            juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (juce::String ("<KLOMPARParamsV1>") + c.params + "</KLOMPARParamsV1>"),
+                                                   clipboard.state);
+            clipboard.presetName = "User/Pasted";
+        }
+
+        auto* box = window.openMenu (0);
+        ASSERT_NE (box, nullptr) << c.name;
+        auto* pasteRow = rowsOf (*box)[2];
+        EXPECT_EQ (pasteRow->isEnabled(), c.pasteable) << c.name;
+        window.click (*pasteRow);
+
+        // Checked before the message loop runs: a value that is no number would never let it go.
+        ASSERT_EQ (realValue (id::inputGain), c.inputGain) << c.name;
+        for (auto* p : processor->getParameters())
+            ASSERT_TRUE (std::isfinite (p->getValue())) << c.name << " " << p->getName (32);
+
+        EXPECT_TRUE (testing_support::runMessageLoopUntil ([this, &c]
+        {
+            tick();
+            return access->inputFader().getValue() == c.inputGain;
+        })) << c.name;
+    }
+}
+
 // Reset puts a slot at the default values, names it after the default preset and leaves it
 // clean; for the active slot the window's controls follow at once.
 TEST_F (EditorSlotMenu, ResetPutsEitherSlotAtItsDefaults)
@@ -388,19 +431,16 @@ TEST_F (EditorSlotMenu, RowOfAClosedWindowDoesNothing)
 
 //==============================================================================
 // A slot without a baseline in the processor gets its own stored values as the mirrored
-// baseline; a stored value that is no finite number falls back to the live value, and one out of
-// range is clamped.
+// baseline. A block is completed as it is stored, so a value out of range comes back clamped and
+// a missing one as its default.
 TEST_F (EditorSlotMenu, MirroredBaselineOfASlotWithoutOneComesFromItsStoredValues)
 {
     ASSERT_FALSE (processor->hasSlotBaseline (1));
-    setFromOutside (id::hpfHz, 200.0f);
-    setFromOutside (id::lpfHz, 9000.0f);
+    setFromOutside (id::outputGain, 5.0f);
 
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<KLOMPARParamsV1>"
                                                             "<PARAM id=\"inputGain\" value=\" 6 \"/>"
-                                                            "<PARAM id=\"hpfHz\" value=\"abc\"/>"
-                                                            "<PARAM id=\"lpfHz\" value=\"1e999\"/>"
                                                             "<PARAM id=\"globalMix\" value=\"250\"/>"
                                                             "</KLOMPARParamsV1>"),
                                            block);
@@ -410,16 +450,13 @@ TEST_F (EditorSlotMenu, MirroredBaselineOfASlotWithoutOneComesFromItsStoredValue
     openEditor();
 
     const auto normalised = [this] (const char* parameterId, float real) { return parameter (parameterId).convertTo0to1 (real); };
-    const auto live = [this] (const char* parameterId) { return parameter (parameterId).getValue(); };
     const auto baseline = access->mirroredBaseline (1);
     ASSERT_TRUE (access->mirroredHasBaseline (1));
 
     // Tracked order: inputGain, outputGain, sensitivity, pedal output, amount, limiter, filter
     // placement, hpfHz, lpfHz, polarity, delay, mix, channel mode.
     EXPECT_FLOAT_EQ (baseline[0], normalised (id::inputGain, 6.0f));
-    EXPECT_FLOAT_EQ (baseline[1], live (id::outputGain)) << "not stored: the live value";
-    EXPECT_FLOAT_EQ (baseline[7], live (id::hpfHz));
-    EXPECT_FLOAT_EQ (baseline[8], live (id::lpfHz));
+    EXPECT_FLOAT_EQ (baseline[1], parameter (id::outputGain).getDefaultValue()) << "not stored: the default, not the live value";
     EXPECT_FLOAT_EQ (baseline[11], 1.0f);
 }
 

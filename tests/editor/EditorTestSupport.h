@@ -68,6 +68,10 @@ public:
 
     bool globalCloserRegistered() const { return editor.globalCloserRegistered; }
 
+    // The slot menu's paste test, and the re-reading of one slot's mirror after a slot operation.
+    bool isPasteable (const juce::MemoryBlock& state) const { return editor.isPasteable (state); }
+    void refreshSlot (int slot) { editor.refreshSlot (slot); }
+
     // The slot menu's call-out box while it exists, and the editor's mirror of one slot.
     juce::CallOutBox* slotMenuCallOut() const { return dynamic_cast<juce::CallOutBox*> (editor.slotMenuBox.get()); }
     juce::String mirroredName (int slot) const { return editor.slotPresetNames[(size_t) slot]; }

@@ -141,6 +141,47 @@ TEST_F (Slots, RefusedBlocksChangeNothing)
     EXPECT_FALSE (std::isnan (slotValue (processor, 1, "inputGain")));
 }
 
+// Blocks from outside (the shared clipboard, another instance) are read as host states are: one
+// value that is no finite number, or anything but plain parameter entries, refuses the block
+// whole; numbers out of range are clamped and missing parameters take their defaults.
+TEST_F (Slots, StoredBlocksAreValidatedAndCompletedLikeHostStates)
+{
+    constexpr double refused = std::numeric_limits<double>::quiet_NaN();
+    const struct { const char* name; const char* params; double inputGain; } cases[] = {
+        { "NaN", "<PARAM id=\"inputGain\" value=\"nan\"/>", refused },
+        { "infinity", "<PARAM id=\"inputGain\" value=\"-inf\"/>", refused },
+        { "beyond a double", "<PARAM id=\"inputGain\" value=\"1e999\"/>", refused },
+        { "a word", "<PARAM id=\"inputGain\" value=\"true\"/>", refused },
+        { "foreign element with a parameter's id", "<LFO id=\"inputGain\" value=\"7\"/>", refused },
+        { "entry inside a foreign element", "<GROUP><PARAM id=\"inputGain\" value=\"7\"/></GROUP>", refused },
+        { "NaN beside good entries", "<PARAM id=\"inputGain\" value=\"6\"/><PARAM id=\"globalMix\" value=\"NaN\"/>", refused },
+        { "huge number", "<PARAM id=\"inputGain\" value=\"1e30\"/>", 30.0 },
+        { "huge negative number", "<PARAM id=\"inputGain\" value=\"-1e30\"/>", -30.0 },
+        { "one entry", "<PARAM id=\"inputGain\" value=\"6\"/>", 6.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        setReal (processor, "inputGain", 2.0f);
+        setReal (processor, "globalMix", 40.0f);
+        const auto block = binaryOf (*juce::parseXML (juce::String ("<KLOMPARParamsV1>") + c.params + "</KLOMPARParamsV1>"));
+        const auto before = slotValue (processor, 1, "inputGain");
+        const auto accepted = ! std::isnan (c.inputGain);
+
+        EXPECT_EQ (processor.storeSlotState (1, block), accepted) << c.name;
+        EXPECT_EQ (slotValue (processor, 1, "inputGain"), accepted ? c.inputGain : before) << c.name;
+        EXPECT_EQ (slotValue (processor, 1, "globalMix"), 100.0) << c.name << ": stored whole, the default where missing";
+
+        EXPECT_EQ (processor.storeSlotState (0, block), accepted) << c.name;
+        EXPECT_EQ (realValue (processor, "inputGain"), accepted ? (float) c.inputGain : 2.0f) << c.name;
+        EXPECT_EQ (realValue (processor, "globalMix"), accepted ? 100.0f : 40.0f) << c.name << ": missing means default";
+        EXPECT_EQ (slotValue (processor, 0, "globalMix"), accepted ? 100.0 : 40.0) << c.name;
+
+        for (auto* p : processor.getParameters())
+            EXPECT_TRUE (std::isfinite (p->getValue())) << c.name << " " << p->getName (32);
+    }
+}
+
 TEST_F (Slots, CopyCarriesStateNameAndDirtyData)
 {
     setReal (processor, "klmpPedalKlmp", 80.0f);
