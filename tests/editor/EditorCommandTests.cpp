@@ -546,9 +546,12 @@ TEST_F (EditorCommands, HostRestoreShowsTheRestoredSlotsAndShortcutsAtTheNextTic
         { 0, "User/Renamed A", "User/Saved B", false, " Renamed A " },
     };
 
-    // The saved states come from another instance, as a project file brings them.
+    // The saved states come from another instance, as a project file brings them; its slot A
+    // has a baseline this window has not seen.
     KlomparAudioProcessor saver;
     saver.prepareToPlay (48000.0, 512);
+    slot_test_support::setReal (saver, id::inputGain, 4.0f);
+    saver.captureSlotBaseline (0);
 
     for (const auto& r : restores)
     {
@@ -568,6 +571,8 @@ TEST_F (EditorCommands, HostRestoreShowsTheRestoredSlotsAndShortcutsAtTheNextTic
         EXPECT_EQ (access->mirroredName (0), r.nameA);
         EXPECT_EQ (access->mirroredName (1), r.nameB);
         EXPECT_EQ (access->shortcutsButton().getToggleState(), r.shortcuts);
+        for (int slot = 0; slot < 2; ++slot)
+            EXPECT_EQ (access->mirroredBaseline (slot), processor->getSlotBaseline (slot)) << "slot " << slot;
 
         juce::MemoryBlock before, after;
         processor->getStateInformation (before);
