@@ -173,15 +173,14 @@ void KlomparAudioProcessorEditor::pollParameterState()
         updateChannelModeButton();
     }
 
-    if (activeSlot == 0 || activeSlot == 1)
-    {
-        const auto dirty = processor.isSlotDirty (activeSlot);
-        if (dirty != slotDirty[(size_t) activeSlot])
-        {
-            slotDirty[(size_t) activeSlot] = dirty;
-            updatePresetDisplay();
-        }
-    }
+    // The slots and the shortcuts switch change on other threads too (a host restoring its
+    // project while the window is open), and a change message can be dropped when the host
+    // releases the processor: what the window shows of them is compared on every tick.
+    if (slotsDifferFromProcessor())
+        showSlotsFromProcessor();
+
+    if (processor.areUiShortcutsEnabled() != shortcutsButton.getToggleState())
+        updateShortcutsButton();
 }
 
 void KlomparAudioProcessorEditor::advanceAnimations (juce::uint32 now)
@@ -288,17 +287,7 @@ void KlomparAudioProcessorEditor::handleAsyncUpdate()
     if (! slotStatePending.exchange (false))
         return;
 
-    juce::String names[2];
-    processor.getSlotPresetNames (names[0], names[1]);
-    for (size_t slot = 0; slot < 2; ++slot)
-    {
-        if (names[slot].isNotEmpty())
-            slotPresetNames[slot] = names[slot];
-        slotDirty[slot] = processor.isSlotDirty ((int) slot);
-    }
-
-    updatePresetDisplay();
-    repaint();
+    showSlotsFromProcessor();
 }
 
 //==============================================================================

@@ -165,6 +165,57 @@ void KlomparAudioProcessorEditor::refreshSlot (int slot)
     repaint();
 }
 
+// Whether the window shows another active slot, name or dirty flag than the processor holds.
+// Cheap enough for every tick: flags, and two names copied under the processor's spin lock.
+bool KlomparAudioProcessorEditor::slotsDifferFromProcessor()
+{
+    if (processor.getActiveSlot() != activeSlot)
+        return true;
+
+    juce::String names[2];
+    processor.getSlotPresetNames (names[0], names[1]);
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const auto s = (size_t) slot;
+        const auto renamed = names[slot].isNotEmpty() && names[slot] != slotPresetNames[s];
+        if (renamed || processor.isSlotDirty (slot) != slotDirty[s])
+            return true;
+    }
+
+    return false;
+}
+
+// Brings the slot buttons, the mirror of both slots and the preset display in line with the
+// processor, whichever operation or thread changed it. The mirror keeps a name the processor
+// gives empty and a baseline the processor has not taken.
+void KlomparAudioProcessorEditor::showSlotsFromProcessor()
+{
+    activeSlot = processor.getActiveSlot();
+    slotAButton.setActive (activeSlot == 0);
+    slotBButton.setActive (activeSlot == 1);
+
+    juce::String names[2];
+    processor.getSlotPresetNames (names[0], names[1]);
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const auto s = (size_t) slot;
+        if (names[slot].isNotEmpty())
+            slotPresetNames[s] = names[slot];
+        slotDirty[s] = processor.isSlotDirty (slot);
+
+        if (processor.hasSlotBaseline (slot))
+        {
+            const auto baseline = processor.getSlotBaseline (slot);
+            for (size_t i = 0; i < slotBaselines[s].size() && i < baseline.size(); ++i)
+                slotBaselines[s][i] = baseline[i];
+            slotHasBaseline[s] = true;
+        }
+    }
+
+    updatePresetDisplay();
+    repaint();
+}
+
 void KlomparAudioProcessorEditor::updatePresetDisplay()
 {
     const auto s = (size_t) juce::jlimit (0, 1, activeSlot);

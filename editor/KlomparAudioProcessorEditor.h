@@ -56,8 +56,9 @@ struct MessageLockForTeardown
 // the closing of popups (EditorDialogs.cpp) and teardown (EditorTeardown.cpp).
 //
 // Everything here runs on the message thread. The editor registers no parameter listener: apart
-// from the framework's attachments it polls the parameters every 16 ms and learns of slot and
-// preset changes through the processor's change broadcast.
+// from the framework's attachments it polls the parameters, the active slot, the slot names and
+// dirty flags and the shortcuts switch every 16 ms, and learns of slot and preset changes through
+// the processor's change broadcast as well.
 class KlomparAudioProcessorEditor final : private MessageLockForTeardown,
                                           public ombAaxAutomation::Editor,
                                           public juce::Button::Listener,
@@ -244,6 +245,8 @@ private:
     void syncSlotFromProcessor (int slot);
     bool loadSlotBaseline (int slot);
     void refreshSlot (int slot);
+    bool slotsDifferFromProcessor();
+    void showSlotsFromProcessor();
     void updatePresetDisplay();
 
     // The dialog stack's helpers and the popups' way to the message thread (EditorDialogs.cpp).

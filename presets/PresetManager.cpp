@@ -2,6 +2,7 @@
 
 #include "presets/FactoryPresets.h"
 #include "presets/TemporarySibling.h"
+#include "processor/LiveState.h"
 #include "processor/ParameterIds.h"
 #include "processor/ParameterStateTree.h"
 
@@ -151,7 +152,7 @@ bool PresetManager::loadPresetFile (const juce::File& file, Bypass bypass)
 
         {
             const ScopedLoadFlags flags (stateSwapFlag, dirtyTrackingFlag);
-            parameters.replaceState (tree);
+            replaceLiveState (parameters, tree);
         }
 
         if (onPresetApplied)

@@ -198,6 +198,13 @@ void KlomparAudioProcessor::releaseResources()
     notifier.pending = false;
     cancelPendingUpdate();
     changePending = false;
+
+    // Only the editor's change message is dropped. The host must still hear of a change to the
+    // state it saves, and a dirty recheck must still run, so the next tick stays due for them.
+    // Read after the pending flag was cleared: a request that raises its own flag from now on
+    // raises the pending flag after it too.
+    if (hostStatePending || dirtyRecheckPending)
+        notifier.pending = true;
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "processor/KlomparAudioProcessor.h"
 
+#include "processor/LiveState.h"
 #include "processor/ParameterStateTree.h"
 #include "processor/SlotBlocks.h"
 
@@ -98,7 +99,7 @@ bool KlomparAudioProcessor::applySlotBlob (const juce::MemoryBlock& block)
 
     const auto live = parameters.copyState();
     carryParamFromTree (live, tree, ParameterIds::bypassOn);
-    parameters.replaceState (tree);
+    replaceLiveState (parameters, tree);
     return true;
 }
 

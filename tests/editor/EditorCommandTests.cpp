@@ -535,6 +535,55 @@ TEST_F (EditorCommands, TwoWindowsCloseTheirInfoPanelsInAnyOrder)
 }
 
 //==============================================================================
+// A host restores its project while the window is open (an undo, a snapshot, its own preset
+// menu). The next tick shows the restored active slot, names and shortcuts switch, so a click on
+// the slot that is lit never swaps the restored state away.
+TEST_F (EditorCommands, HostRestoreShowsTheRestoredSlotsAndShortcutsAtTheNextTick)
+{
+    const struct { int active; const char* nameA; const char* nameB; bool shortcuts; const char* shown; } restores[] = {
+        { 1, "User/Saved A", "User/Saved B", false, " Saved B " },
+        { 0, "User/Saved A", "User/Saved B", true, " Saved A " },
+        { 0, "User/Renamed A", "User/Saved B", false, " Renamed A " },
+    };
+
+    // The saved states come from another instance, as a project file brings them; its slot A
+    // has a baseline this window has not seen.
+    KlomparAudioProcessor saver;
+    saver.prepareToPlay (48000.0, 512);
+    slot_test_support::setReal (saver, id::inputGain, 4.0f);
+    saver.captureSlotBaseline (0);
+
+    for (const auto& r : restores)
+    {
+        SCOPED_TRACE (r.shown);
+        saver.setSlotPresetNames (r.nameA, r.nameB);
+        r.active == 0 ? saver.switchToSlotA() : saver.switchToSlotB();
+        saver.setUiShortcutsEnabled (r.shortcuts);
+        juce::MemoryBlock saved;
+        saver.getStateInformation (saved);
+
+        processor->setStateInformation (saved.getData(), (int) saved.getSize());
+        tick();
+
+        ASSERT_EQ (processor->getActiveSlot(), r.active);
+        expectSlotButtonsFollowTheProcessor();
+        EXPECT_EQ (access->presetDisplay().getButtonText(), r.shown);
+        EXPECT_EQ (access->mirroredName (0), r.nameA);
+        EXPECT_EQ (access->mirroredName (1), r.nameB);
+        EXPECT_EQ (access->shortcutsButton().getToggleState(), r.shortcuts);
+        for (int slot = 0; slot < 2; ++slot)
+            EXPECT_EQ (access->mirroredBaseline (slot), processor->getSlotBaseline (slot)) << "slot " << slot;
+
+        juce::MemoryBlock before, after;
+        processor->getStateInformation (before);
+        click (centreOf (r.active == 0 ? access->slotAButton() : access->slotBButton()));
+        processor->getStateInformation (after);
+        EXPECT_EQ (processor->getActiveSlot(), r.active);
+        EXPECT_TRUE (after == before) << "the click changed the processor's state";
+    }
+}
+
+//==============================================================================
 // A processor whose slot B holds no state yet (no preparation has seeded it) refuses the switch:
 // the window keeps showing A, whichever way the switch was asked for.
 TEST (EditorSlotSwitch, RefusedSwitchLeavesTheActiveSlotShown)

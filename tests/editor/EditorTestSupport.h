@@ -95,7 +95,13 @@ public:
     void saveUserPreset (const juce::String& cleanName) { editor.saveUserPreset (cleanName); }
     void confirmDeletePreset() { editor.confirmDeletePreset(); }
     juce::String slotPresetName (int slot) const { return editor.slotPresetNames[(size_t) slot]; }
-    void setSlotPresetName (int slot, const juce::String& name) { editor.slotPresetNames[(size_t) slot] = name; }
+    // Names the slot in the processor and in the window's mirror alike (the window follows the
+    // processor's names on every tick); the mirror keeps the text as given, blanks included.
+    void setSlotPresetName (int slot, const juce::String& name)
+    {
+        editor.processor.setSlotPresetName (slot, name);
+        editor.slotPresetNames[(size_t) slot] = name;
+    }
     bool slotDirty (int slot) const { return editor.slotDirty[(size_t) slot]; }
 };
 

@@ -100,6 +100,31 @@ TEST (HostState, BothSlotsSurviveAProjectReloadThroughTheVst3)
     EXPECT_EQ (text (*reloaded, outputGainIndex), "0.00 dB");
 }
 
+// A host's generic slider or a randomising validator leaves a switch between its two positions;
+// a restored state then gives it back exactly the position the state holds.
+TEST (HostState, RestoredSwitchReadsBackExactlyWhatTheStateHolds)
+{
+    auto plugin = host_support::loadKlompar();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    constexpr int phaseFlipIndex = 11;
+    auto* phaseFlip = plugin->getParameters()[phaseFlipIndex];
+    ASSERT_EQ (phaseFlip->getName (100), "Phase Flip");
+
+    const struct { float held, hostValue; } cases[] = { { 1.0f, 0.76f }, { 0.0f, 0.24f }, { 0.0f, 0.76f } };
+    for (const auto& c : cases)
+    {
+        phaseFlip->setValueNotifyingHost (c.held);
+        juce::MemoryBlock saved;
+        plugin->getStateInformation (saved);
+
+        phaseFlip->setValueNotifyingHost (c.hostValue);
+        plugin->setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (phaseFlip->getValue(), c.held) << "host left it at " << c.hostValue;
+    }
+}
+
 TEST (HostState, AFreshInstancesStateComesBackUnchanged)
 {
     // Prepared, as hosts do before a project is saved: before that slot B holds no state yet,

@@ -1,8 +1,11 @@
 #include "processor/KlomparAudioProcessor.h"
 #include "processor/ProcessWideValues.h"
+#include "support/HostListener.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -155,6 +158,41 @@ TEST (ProcessorNotification, ReleaseDropsAPendingRequest)
     EXPECT_EQ (counter.count, 0);
 
     processor.removeChangeListener (&counter);
+}
+
+// Only the editor's change message goes with a release: a notice the host is owed (a change only
+// the saved state shows) and a dirty recheck still arrive after the host prepares again.
+TEST (ProcessorNotification, ReleaseKeepsTheHostNoticeAndTheDirtyRecheck)
+{
+    KlomparAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    testing_support::HostListener host;
+    processor.addListener (&host);
+
+    const struct { const char* name; std::function<void()> request; std::function<bool()> arrived; } cases[] = {
+        { "host notice of the shortcuts switch",
+          [&] { processor.setUiShortcutsEnabled (! processor.areUiShortcutsEnabled()); },
+          [&] { return host.stateChanges == 1; } },
+        { "dirty recheck against a baseline the live values differ from",
+          [&] {
+              processor.setSlotMetadata (0, "User/Elsewhere", false, true, std::vector<float> (13, 1.0f));
+              processor.handleAsyncUpdate();
+              processor.requestDirtyRecheck();
+          },
+          [&] { return processor.isSlotDirty (0); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        testing_support::runMessageLoopFor (50);
+        host = {};
+        c.request();
+        processor.releaseResources();
+        processor.prepareToPlay (44100.0, 128);
+        EXPECT_TRUE (testing_support::runMessageLoopUntil (c.arrived, 500)) << c.name;
+    }
+
+    processor.removeListener (&host);
 }
 
 TEST (MessageThreadPoller, RunsTheCallbackOncePerTickWhenPending)
