@@ -34,57 +34,65 @@ protected:
     }
 };
 
-// Stands in for the editor's shortcut listener: records every key that reaches the editor.
-struct KeyRecorder final : juce::KeyListener
+// Behind a dialog the editor's shortcuts stand still, and every key the dialog does not use
+// goes on to the host (Space is a DAW's play and stop); Escape and Return still answer it.
+TEST_F (EditorDialogs, KeysTheDialogDoesNotUseGoOnToTheHost)
 {
-    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
-    {
-        keys.push_back (key);
-        return true;
-    }
-    std::vector<juce::KeyPress> keys;
-};
-
-// A dialog is modal: the keys it does not use never reach the editor's shortcuts behind it.
-TEST_F (EditorDialogs, KeysStopAtTheDialog)
-{
-    KeyRecorder recorder;
-    editor->addKeyListener (&recorder);
-
-    const juce::KeyPress shortcuts[] = {
-        juce::KeyPress ('b', {}, 'b'), juce::KeyPress ('c', {}, 'c'), juce::KeyPress ('p', {}, 'p'),
-        juce::KeyPress ('a', {}, 'a'), juce::KeyPress ('i', {}, 'i'),
-        juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0),
-        juce::KeyPress (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0),
-    };
-
+    const juce::KeyPress bypassKey ('b', {}, 'b');
     editor->grabKeyboardFocus();
-    EXPECT_TRUE (pressKey (shortcuts[0]));
-    EXPECT_EQ (recorder.keys.size(), 1u) << "without a dialog the editor hears its keys";
-    recorder.keys.clear();
-
     const auto bypass = realValue (ParameterIds::bypassOn);
-    OmbDialog::showConfirmDialog (*editor, "Delete preset", "Delete it?", "delete", "cancel", {});
+    ASSERT_TRUE (pressKey (bypassKey)) << "without a dialog the shortcuts act";
+    ASSERT_NE (realValue (ParameterIds::bypassOn), bypass);
+    ASSERT_TRUE (pressKey (bypassKey));
+
+    // Slot A differs from B, so that a copy would show.
+    setFromOutside (ParameterIds::klmpPedalKlmp, 70.0f);
+    const auto slotBState = [this]
+    {
+        juce::MemoryBlock block;
+        const auto valid = processor->getSlotStateBlob (1, block);
+        return std::pair { valid, block };
+    };
+    const auto slotB = slotBState();
+    const auto presetName = access->mirroredName (0);
+
+    std::vector<int> results;
+    const auto showQuestion = [&]
+    {
+        OmbDialog::showConfirmDialog (*editor, "Delete preset", "Delete it?", "delete", "cancel",
+                                      [&results] (int result) { results.push_back (result); });
+        runPostedMessages();
+        finishTransitions();
+    };
+    showQuestion();
+
+    const struct { const char* what; juce::KeyPress key; } passedOn[] = {
+        { "Space", juce::KeyPress (juce::KeyPress::spaceKey, {}, ' ') },
+        { "F5", juce::KeyPress (juce::KeyPress::F5Key) },
+        { "b", bypassKey },
+        { "c", juce::KeyPress ('c', {}, 'c') },
+        { "p", juce::KeyPress ('p', {}, 'p') },
+        { "Shift+Right", juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0) },
+    };
+    for (const auto& k : passedOn)
+        EXPECT_FALSE (pressKey (k.key)) << k.what << " is not the dialog's";
+
     runPostedMessages();
-    for (const auto& key : shortcuts)
-        EXPECT_TRUE (pressKey (key)) << key.getTextDescription();
-    EXPECT_TRUE (recorder.keys.empty());
     EXPECT_EQ (realValue (ParameterIds::bypassOn), bypass);
-    finishTransitions();
-    editor->getTopDialog()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (slotBState() == slotB);
+    EXPECT_EQ (access->presetBrowserBox().get(), nullptr);
+    EXPECT_EQ (access->mirroredName (0), presetName);
+    EXPECT_TRUE (results.empty());
+
+    EXPECT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::returnKey)));
     runPostedMessages();
     finishTransitions();
-
-    // Return that the dialog does not use goes on, as it always has.
-    auto shown = show (false);
+    showQuestion();
+    EXPECT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::escapeKey)));
     runPostedMessages();
-    pressKey (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_EQ (recorder.keys.size(), 1u);
-    EXPECT_TRUE (recorder.keys[0].isKeyCode (juce::KeyPress::returnKey));
-    shown.close (0);
     finishTransitions();
-
-    editor->removeKeyListener (&recorder);
+    EXPECT_EQ (results, (std::vector<int> { 1, 0 }));
+    EXPECT_EQ (editor->getDialogCount(), 0);
 }
 
 // A dialog hides the bypass dim under its backdrop; once the last dialog goes, a bypassed

@@ -138,9 +138,9 @@ void EmbeddedDialogHost::dismiss (int result)
     juce::MessageManager::callAsync ([callback, result] { callback (result); });
 }
 
-// While a dialog is up it is modal: every key it does not use stops here, so nothing reaches
-// the editor's shortcuts behind it. Return without a content that confirms on it goes on, and
-// Tab goes on to move the focus between the dialog's fields and buttons.
+// Escape answers the dialog, and so does Return where it confirms; every other key goes on,
+// through the editor (whose shortcuts stand still while a dialog is hosted) to the host, so that
+// a DAW's own keys (Space for play and stop) keep working while the dialog is up.
 bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
 {
     if (isClosing())
@@ -159,10 +159,9 @@ bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
             dismiss (1);
             return true;
         }
-        return false;
     }
 
-    return ! key.isKeyCode (juce::KeyPress::tabKey);
+    return false;
 }
 
 void EmbeddedDialogHost::resized()
