@@ -45,6 +45,14 @@ struct MessageLockForTeardown
     std::unique_ptr<juce::MessageManagerLock> teardownLock;
 };
 
+// The editor's own look-and-feel, held in a base so that it outlives the editor's component,
+// which refers to it to its very end whenever the destructor could not let go of it (the
+// framework had already shut down).
+struct EditorLookAndFeel
+{
+    DaviLookAndFeel mainLookAndFeel;
+};
+
 // The plug-in window: a fixed 512 x 528 pedal with its knobs, faders and meters, the bypass foot
 // switch and LED, the preset bar and the two hidden panels. Its member functions live in files
 // by concern: construction and layout (EditorLayout.cpp), parameter bindings
@@ -59,6 +67,7 @@ struct MessageLockForTeardown
 // from the framework's attachments it polls the parameters every 16 ms and learns of slot and
 // preset changes through the processor's change broadcast.
 class KlomparAudioProcessorEditor final : private MessageLockForTeardown,
+                                          private EditorLookAndFeel,
                                           public ombAaxAutomation::Editor,
                                           public juce::Button::Listener,
                                           public juce::ChangeListener,
@@ -265,7 +274,6 @@ private:
     // The shared default look-and-feel that renders framework-drawn text in our typefaces; it is
     // the first member so that it outlives every child.
     ScopedEmbeddedFontDefaults embeddedFontDefaults;
-    DaviLookAndFeel mainLookAndFeel;
     std::unique_ptr<OmbrixHitboxLNF> hitAreaLookAndFeel;
     juce::SharedResourcePointer<TransparentCalloutLookAndFeel> calloutLookAndFeel;
 

@@ -122,7 +122,10 @@ EmbeddedDialogHost::EmbeddedDialogHost (std::unique_ptr<OmbModalContent> ownedCo
 
 EmbeddedDialogHost::~EmbeddedDialogHost()
 {
-    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    // After the framework has shut down (an editor deleted late by its host) the desktop is gone
+    // too, and asking for it would build a new one that nothing deletes.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
     juce::MultiTimer::stopTimer (tickTimerId);
     setLookAndFeel (nullptr);
     closeCallback = nullptr;
