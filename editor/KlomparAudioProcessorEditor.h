@@ -237,7 +237,8 @@ private:
                                          juce::Component::SafePointer<juce::Component> box,
                                          juce::Component::SafePointer<juce::Component> content,
                                          juce::Point<int> editorPoint);
-    void loadPreset (const juce::String& presetName);
+    // True when the preset was loaded; a failure has been shown to the user.
+    bool loadPreset (const juce::String& presetName);
 
     // Saving, overwriting and deleting user presets through the dialogs (EditorPresetFiles.cpp).
     void showSavePresetDialog();
@@ -310,6 +311,13 @@ private:
     // The preset list, built on first use; folder states of the browser, kept between openings.
     std::vector<PresetListEntry> presetList;
     bool presetListBuilt = false;
+    // The last step that failed to load: from which slot and preset, which way, and the preset it
+    // could not load. The next step the same way from there goes on past that preset.
+    struct FailedStep
+    {
+        int slot = -1, direction = 0;
+        juce::String from, failed;
+    } lastFailedStep;
     std::map<juce::String, bool> presetFolderExpanded;
 
     // The call-out boxes of the preset browser and the slot menu while they exist.

@@ -263,6 +263,44 @@ TEST_F (PresetEditor, StepsThroughEveryPresetAndWraps)
     }
 }
 
+// A preset that cannot be read never blocks "<" and ">": each press tries one preset and says so
+// when it fails, and the next press the same way goes on past it.
+TEST_F (PresetEditor, SteppingGetsPastPresetsThatCannotBeRead)
+{
+    // One press: the slot's preset afterwards, marked "!" when the press said "Preset not loaded".
+    const auto press = [this] (int direction)
+    {
+        access->stepPreset (direction);
+        EXPECT_LE (dialogCount(), 1);
+        const auto failed = dialogCount() == 1 && topDialog().title == "Preset not loaded";
+        if (dialogCount() > 0)
+            answerTopDialog (true);
+        return (failed ? "!" : "") + activeName();
+    };
+    struct Step { int direction; const char* expected; };
+    const auto pressAll = [&press] (std::initializer_list<Step> steps)
+    {
+        for (const auto& step : steps)
+            EXPECT_EQ (press (step.direction), step.expected) << "expected " << step.expected;
+    };
+
+    SCOPED_TRACE ("one broken file between two good ones");
+    writeUserPresets ({ "A", "B", "C" });
+    presets.getChildFile ("User/B.omb").replaceWithText ("not a preset");
+    access->rebuildPresetList();
+    access->loadPreset ("User/A");
+    pressAll ({ { 1, "!User/A" }, { 1, "User/C" }, { -1, "!User/C" }, { -1, "User/A" },
+                { 1, "!User/A" }, { -1, "Factory/Whisper Smasher" } }); // the other way starts from the slot's
+
+    SCOPED_TRACE ("every user preset broken");
+    for (const auto* name : { "User/A.omb", "User/C.omb" })
+        presets.getChildFile (name).replaceWithText ("not a preset");
+    pressAll ({ { 1, "!Factory/Whisper Smasher" }, { 1, "!Factory/Whisper Smasher" },
+                { 1, "!Factory/Whisper Smasher" }, { 1, "Factory/Default" },
+                { -1, "!Factory/Default" }, { -1, "!Factory/Default" }, { -1, "!Factory/Default" },
+                { -1, "Factory/Whisper Smasher" } });
+}
+
 TEST_F (PresetEditor, PresetBarStepsAndOpensTheBrowser)
 {
     click (centreOf (access->nextButton()));
