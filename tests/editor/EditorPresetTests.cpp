@@ -790,6 +790,65 @@ TEST_F (PresetEditor, DeletesOnlyInsideTheUserFolder)
     EXPECT_TRUE (presets.getChildFile ("User/Twin.omb").existsAsFile());
 }
 
+// Symbolic links in the user folder: a folder linked from elsewhere lists its presets, but
+// neither a delete nor a save ever touches a file that really lies outside the user folder, and
+// a link back up the tree lists nothing twice.
+TEST_F (PresetEditor, LinksNeverLeadDeletesOrSavesOutOfTheUserFolder)
+{
+    const auto outside = writePreset ("../Elsewhere/Outside.omb", { { id::klmpPedalKlmp, 60.0 } });
+    const auto elsewhere = outside.getParentDirectory();
+    const auto outsideText = outside.loadFileAsString();
+    writeUserPresets ({ "Mine", "Sub/Deep" });
+    ASSERT_TRUE (elsewhere.createSymbolicLink (presets.getChildFile ("User/Linked"), true));
+    ASSERT_TRUE (outside.createSymbolicLink (presets.getChildFile ("User/Shortcut.omb"), true));
+    ASSERT_TRUE (presets.getChildFile ("User").createSymbolicLink (presets.getChildFile ("User/Sub/Loop"), true));
+    ASSERT_TRUE (presets.getChildFile ("User/Sub").createSymbolicLink (presets.getChildFile ("User/Alias"), true));
+
+    access->rebuildPresetList();
+    auto expected = factoryNames;
+    expected.addArray ({ "User/Linked/Outside", "User/Mine", "User/Shortcut", "User/Sub/Deep" });
+    EXPECT_EQ (listedNames(), expected);
+
+    // Deleting a preset that really lies elsewhere deletes nothing: it counts as not found.
+    for (const auto* name : { "User/Linked/Outside", "User/Shortcut" })
+    {
+        SCOPED_TRACE (name);
+        access->loadPreset (name);
+        ASSERT_EQ (activeName(), name);
+        access->confirmDeletePreset();
+        answerTopDialog (true);
+        EXPECT_EQ (dialogCount(), 0);
+        EXPECT_EQ (activeName(), "Factory/Default");
+        EXPECT_EQ (outside.loadFileAsString(), outsideText);
+    }
+
+    // Saving over it, or a new preset into the linked folder, is refused: through the name
+    // dialog and its overwrite question, and as the library is asked to save a name with folders.
+    for (const auto* name : { "Shortcut", "Linked/Outside", "Linked/New" })
+    {
+        SCOPED_TRACE (name);
+        if (juce::String (name).containsChar ('/'))
+            access->saveUserPreset (name);
+        else
+            saveAs (name);
+        const auto view = topDialog();
+        EXPECT_EQ (view.title, "Invalid Name");
+        EXPECT_EQ (view.buttons, juce::StringArray ("OK"));
+        answerTopDialog (true);
+        EXPECT_EQ (dialogCount(), 0);
+        EXPECT_EQ (activeName(), "Factory/Default");
+    }
+    EXPECT_EQ (outside.loadFileAsString(), outsideText);
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    // A link that stays inside the user folder is the user's own.
+    access->setSlotPresetName (access->activeSlot(), "User/Alias/Deep");
+    access->confirmDeletePreset();
+    answerTopDialog (true);
+    EXPECT_EQ (dialogCount(), 0);
+    EXPECT_FALSE (presets.getChildFile ("User/Sub/Deep.omb").exists());
+}
+
 TEST_F (PresetEditor, TheOtherSlotKeepsItsNameAfterADelete)
 {
     writeUserPresets ({ "Shared" });
