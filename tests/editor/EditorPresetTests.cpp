@@ -4,6 +4,7 @@
 #include "presets/FactoryPresets.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetTestSupport.h"
+#include "presets/TemporarySibling.h"
 #include "processor/ParameterIds.h"
 #include "processor/SlotTestSupport.h"
 #include "ui/dialogs/ConfirmContent.h"
@@ -847,6 +848,57 @@ TEST_F (PresetEditor, LinksNeverLeadDeletesOrSavesOutOfTheUserFolder)
     answerTopDialog (true);
     EXPECT_EQ (dialogCount(), 0);
     EXPECT_FALSE (presets.getChildFile ("User/Sub/Deep.omb").exists());
+}
+
+// Names of many-byte characters up to the longest the file system takes save and load back: the
+// temporary file beside the preset does not grow with the name. When no temporary file can be
+// opened there at all, the save says so and writes nothing.
+TEST_F (PresetEditor, SavesTheLongestNamesAndReportsATemporaryFileThatCannotBeOpened)
+{
+    // 62 four-byte characters: with ".omb" the file name takes 252 of the 255 bytes allowed.
+    juce::String longest;
+    for (int i = 0; i < 62; ++i)
+        longest += juce::String::charToString ((juce::juce_wchar) (0x1F3B8 + i % 8));
+    ASSERT_EQ (juce::String (longest + ".omb").getNumBytesAsUTF8(), (size_t) 252);
+
+    setFromOutside (id::klmpPedalKlmp, 35.0f);
+    saveAs (longest);
+    EXPECT_EQ (dialogCount(), 0);
+    EXPECT_EQ (activeName(), "User/" + longest);
+    setFromOutside (id::klmpPedalKlmp, 20.0f);
+    access->loadPreset ("User/" + longest);
+    EXPECT_EQ (dialogCount(), 0);
+    EXPECT_EQ (activeName(), "User/" + longest);
+    EXPECT_FLOAT_EQ (realValue (id::klmpPedalKlmp), 35.0f);
+
+    // A folder in the place of every name the temporary file could take after this seed.
+    constexpr juce::int64 seed = 1234;
+    const auto target = presets.getChildFile ("User/Blocked.omb");
+    auto occupied = 0;
+    for (; occupied < 100; ++occupied)
+    {
+        TemporarySibling::seedNames (seed);
+        const TemporarySibling sibling (target);
+        if (sibling.getFile() == juce::File())
+            break;
+        ASSERT_TRUE (sibling.getFile().createDirectory());
+    }
+    ASSERT_LT (occupied, 100) << "the temporary file always finds a name";
+
+    TemporarySibling::seedNames (seed);
+    juce::String savedName;
+    const auto result = manager().saveUserPreset ("Blocked", savedName);
+    EXPECT_EQ (result.status, 4);
+    EXPECT_EQ (result.message, "Failed to open temporary preset file.");
+
+    TemporarySibling::seedNames (seed);
+    access->saveUserPreset ("Blocked");
+    const auto view = topDialog();
+    EXPECT_EQ (view.title, "Preset not saved");
+    EXPECT_EQ (view.message, "We couldn't save your preset. Please try again.");
+    answerTopDialog (true);
+    EXPECT_FALSE (target.exists());
+    EXPECT_EQ (activeName(), "User/" + longest);
 }
 
 TEST_F (PresetEditor, TheOtherSlotKeepsItsNameAfterADelete)
