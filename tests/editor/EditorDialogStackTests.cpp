@@ -269,21 +269,32 @@ void runUntilTheMenuFadeHasEnded()
     testing_support::runMessageLoopFor (fadeMs + marginMs);
 }
 
+// Once closed, a box is no longer the editor's business: its fading and deletion reach the
+// editor no more (a hover lock that the next popup holds meanwhile stays), and none is left.
 TEST_F (EditorDialogs, ClosesThePresetBrowserAndTheSlotMenu)
 {
-    auto& browser = launchBox (*editor);
-    juce::Component::SafePointer<juce::Component> browserRef (&browser);
-    access->presetBrowserBox() = &browser;
-    access->presetDisplay().getProperties().set ("menuHoverLock", true);
+    // A box as the editor opens one: the editor listens to it while the preset bar holds its hover.
+    const auto open = [this] (juce::WeakReference<juce::Component>& boxOfEditor)
+    {
+        auto& box = launchBox (*editor);
+        box.addComponentListener (editor.get());
+        boxOfEditor = &box;
+        access->presetDisplay().getProperties().set ("menuHoverLock", true);
+        return juce::Component::SafePointer<juce::Component> (&box);
+    };
+    const auto hoverHeld = [this] { return (bool) access->presetDisplay().getProperties()["menuHoverLock"]; };
+    const auto holdHover = [this] { access->presetDisplay().getProperties().set ("menuHoverLock", true); };
 
+    auto browserRef = open (access->presetBrowserBox());
     editor->closePresetBrowser();
     EXPECT_EQ (access->presetBrowserBox().get(), nullptr);
-    EXPECT_FALSE ((bool) access->presetDisplay().getProperties()["menuHoverLock"]);
+    EXPECT_FALSE (hoverHeld());
+    holdHover();
     EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return browserRef == nullptr; }));
+    runUntilTheMenuFadeHasEnded();
+    EXPECT_TRUE (hoverHeld());
 
-    auto& menu = launchBox (*editor);
-    juce::Component::SafePointer<juce::Component> menuRef (&menu);
-    access->slotMenuBox() = &menu;
+    auto menuRef = open (access->slotMenuBox());
     editor->closeStateMenu();
     EXPECT_EQ (access->slotMenuBox().get(), nullptr);
     ASSERT_NE (menuRef, nullptr) << "it fades out first";
@@ -293,10 +304,16 @@ TEST_F (EditorDialogs, ClosesThePresetBrowserAndTheSlotMenu)
     EXPECT_FALSE (clicks);
     EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return menuRef == nullptr; }));
     runUntilTheMenuFadeHasEnded();
+    EXPECT_TRUE (hoverHeld());
+    EXPECT_EQ (editor_tests::callOutBoxesLeft (editor.get()), 0);
 
     // Without a box both do nothing.
+    const auto children = editor->getNumChildComponents();
     editor->closePresetBrowser();
     editor->closeStateMenu();
+    runPostedMessages();
+    EXPECT_EQ (editor->getNumChildComponents(), children);
+    EXPECT_EQ (editor_tests::callOutBoxesLeft (editor.get()), 0);
 }
 
 // Closing the window while the slot menu fades out: the delayed dismissal finds the box and
@@ -381,11 +398,12 @@ TEST_F (EditorDialogs, DeletingTheEditorOnAnotherThreadClosesThePresetBrowser)
 // beneath it (the window stays as dark as under one dialog).
 TEST_F (EditorDialogs, WritesReviewPictures)
 {
+    const auto plain = editor_tests::snapshotOf (*editor);
     OmbDialog::showConfirmDialog (*editor, "Delete preset",
                                   "Delete the user preset \"Warm Bus Glue\"? This cannot be undone.", "delete",
                                   "cancel", {});
     finishTransitions();
-    EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "dialog-confirm.png"));
+    writeDialogReviewPicture (plain, "dialog-confirm.png");
     editor->removeDialog (editor->getTopDialog());
 
     // Saving under a taken name asks whether to overwrite, from the name prompt's answer.
@@ -400,12 +418,12 @@ TEST_F (EditorDialogs, WritesReviewPictures)
     for (auto c : juce::String ("Warm Bus Glue"))
         pressKey (juce::KeyPress (c, {}, c));
     finishTransitions();
-    EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "dialog-preset-name.png"));
+    writeDialogReviewPicture (plain, "dialog-preset-name.png");
 
     pressKey (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_EQ (editor->getDialogCount(), 2);
     advance (125);
-    EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "dialog-stacked.png"));
+    writeDialogReviewPicture (plain, "dialog-stacked.png");
     finishTransitions();
     EXPECT_EQ (editor->getDialogCount(), 1);
 }

@@ -325,20 +325,28 @@ TEST_F (PresetEditor, PresetBarStepsAndOpensTheBrowser)
     ASSERT_NE (access->presetBrowserBox().get(), nullptr);
 }
 
-// The browser's delayed repositioning and its callbacks find the editor gone and do nothing.
+// Closing the window takes the browser with it, so none of its callbacks (a row, save, delete,
+// the delayed repositioning) can reach the editor afterwards, and no box is left behind.
 TEST_F (PresetEditor, ClosingTheWindowWithTheBrowserOpenLeavesNothingBehind)
 {
-    access->openPresetBrowser();
-    ASSERT_NE (access->presetBrowserBox().get(), nullptr);
-    closeEditor();
-    testing_support::runMessageLoopFor (60);
+    const auto slotNames = slot_test_support::names (*processor);
+    for (const auto withSaveDialog : { false, true })
+    {
+        SCOPED_TRACE (withSaveDialog ? "with the save dialog open" : "browser only");
+        if (editor == nullptr)
+            openEditor();
+        access->openPresetBrowser();
+        juce::Component::SafePointer<PresetCalloutContent> content (browser());
+        ASSERT_NE (content, nullptr);
+        if (withSaveDialog)
+            access->showSavePresetDialog();
 
-    openEditor();
-    access->openPresetBrowser();
-    access->showSavePresetDialog();
-    closeEditor();
-    testing_support::runMessageLoopFor (60);
-    SUCCEED();
+        closeEditor();
+        testing_support::runMessageLoopFor (60);
+        EXPECT_EQ (content, nullptr);
+        EXPECT_EQ (editor_tests::callOutBoxesLeft (nullptr), 0);
+        EXPECT_EQ (slot_test_support::names (*processor), slotNames);
+    }
 }
 
 TEST_F (PresetEditor, BrowserGroupsFoldersAndMarksTheCurrentPreset)
@@ -933,6 +941,15 @@ TEST_F (PresetEditor, WritesReviewPictureOfTheBrowser)
     tick (30);
 
     EXPECT_TRUE (writeReviewPicture (*editor, "presets-browser.png"));
+
+    // The picture shows the browser: where it hangs, the plain editor looks different.
+    const auto picture = editor_tests::snapshotOf (*editor);
+    ASSERT_NE (browser(), nullptr);
+    const auto browserArea = editor->getLocalArea (browser(), browser()->getLocalBounds());
+    juce::Component::SafePointer<juce::Component> box (access->presetBrowserBox().get());
+    editor->closePresetBrowser();
+    ASSERT_TRUE (testing_support::runMessageLoopUntil ([&box] { return box == nullptr; }));
+    EXPECT_GT (editor_tests::shareOfPixelsChanged (editor_tests::snapshotOf (*editor), picture, browserArea), 0.5);
 }
 
 TEST_F (PresetEditor, WritesReviewPicturesOfThePresetDialogs)
@@ -940,21 +957,22 @@ TEST_F (PresetEditor, WritesReviewPicturesOfThePresetDialogs)
     writeUserPresets ({ "Bass Warmth" });
     access->loadPreset ("User/Bass Warmth");
     tick (30); // the load flash fades out
+    const auto plain = editor_tests::snapshotOf (*editor);
 
     access->showSavePresetDialog();
     finishTransitions();
-    EXPECT_TRUE (writeReviewPicture (*editor, "presets-save-dialog.png"));
+    writeDialogReviewPicture (plain, "presets-save-dialog.png");
 
     answerTopDialog (true);
     finishTransitions();
     ASSERT_EQ (topDialog().title, "Overwrite Preset");
-    EXPECT_TRUE (writeReviewPicture (*editor, "presets-overwrite-question.png"));
+    writeDialogReviewPicture (plain, "presets-overwrite-question.png");
     answerTopDialog (false);
 
     access->confirmDeletePreset();
     finishTransitions();
     ASSERT_EQ (topDialog().title, "Delete Preset");
-    EXPECT_TRUE (writeReviewPicture (*editor, "presets-delete-question.png"));
+    writeDialogReviewPicture (plain, "presets-delete-question.png");
     answerTopDialog (false);
 }
 } // namespace
