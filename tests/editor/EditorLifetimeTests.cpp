@@ -181,6 +181,11 @@ template struct DesktopInstanceSlot<&juce::Desktop::instance>;
     editor = nullptr;
     const auto desktopBuilt = *desktopInstanceSlot() != nullptr;
 
+    // The process ends before the test entry point could remove the temporary home it made.
+    const juce::File home (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+    if (home.getFileName().startsWith ("klompar-test-home-"))
+        home.deleteRecursively();
+
     std::_Exit (! dialogShown || ! shutDown ? 2 : desktopBuilt ? 1 : 0);
 }
 } // namespace
