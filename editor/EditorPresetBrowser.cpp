@@ -207,10 +207,10 @@ void KlomparAudioProcessorEditor::repositionPresetCallout (juce::Component::Safe
 // Every preset load of the editor comes here: browser rows, "<" and ">", a save and a delete.
 // The load keeps the live bypass (the host's bypass is never changed by a preset), names the
 // active slot after the preset and leaves it clean.
-void KlomparAudioProcessorEditor::loadPreset (const juce::String& presetName)
+bool KlomparAudioProcessorEditor::loadPreset (const juce::String& presetName)
 {
     if (presetManager == nullptr)
-        return;
+        return false;
 
     closePresetBrowser();
 
@@ -223,7 +223,7 @@ void KlomparAudioProcessorEditor::loadPreset (const juce::String& presetName)
     {
         OmbDialog::showConfirmDialog (*this, "Preset not loaded", "We couldn't load this preset. Please try again.",
                                       "OK", {}, nullptr);
-        return;
+        return false;
     }
 
     // The library's callback named the processor's active slot after the file; the slot takes
@@ -247,4 +247,5 @@ void KlomparAudioProcessorEditor::loadPreset (const juce::String& presetName)
     processor.captureSlotBaseline (slot);
     syncSlotFromProcessor (slot);
     updatePresetDisplay();
+    return true;
 }

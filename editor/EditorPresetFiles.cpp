@@ -144,7 +144,8 @@ void KlomparAudioProcessorEditor::confirmDeletePreset()
 
 // Only a file inside the user folder is ever removed, whatever the name resolves to; a name
 // that resolves to no file (already gone, or leading outside the preset folder) counts as
-// deleted.
+// deleted, and so does a file in the user folder that a symbolic link places elsewhere: it is
+// not the user's preset to remove.
 void KlomparAudioProcessorEditor::deletePresetConfirmed (juce::Component::SafePointer<KlomparAudioProcessorEditor> editor,
                                                          int result, const juce::String& presetName)
 {
@@ -165,11 +166,11 @@ void KlomparAudioProcessorEditor::deletePresetConfirmed (juce::Component::SafePo
     }
 
     const auto file = manager->getPresetFile (presetName);
-    const auto alreadyGone = ! file.existsAsFile();
-    const auto removable = ! alreadyGone && file.isAChildOf (manager->getUserFolder())
-                           && ! file.isAChildOf (manager->getFactoryFolder());
+    const auto inUserFolder = file.isAChildOf (manager->getUserFolder());
+    const auto notFound = ! file.existsAsFile() || (inUserFolder && ! manager->isInsideUserFolder (file));
+    const auto removable = ! notFound && inUserFolder && ! file.isAChildOf (manager->getFactoryFolder());
 
-    if (! alreadyGone && (! removable || ! file.deleteFile()))
+    if (! notFound && (! removable || ! file.deleteFile()))
     {
         showNotice (*editor, deleteTitle, couldNotDeleteMessage);
         return;

@@ -91,18 +91,32 @@ juce::String KlomparAudioProcessorEditor::getFallbackPresetName()
 
 // Steps through the whole list, factory and user presets alike, wrapping at both ends. A slot
 // whose preset is not in the list (deleted meanwhile) steps as if it were on the first entry.
+//
+// A preset that cannot be read (broken, half-copied, from a newer version) leaves the slot where
+// it was; the next step the same way goes on from that preset, not from the slot's, so the user
+// gets past it one press at a time, each press trying one preset and reporting its own failure.
 void KlomparAudioProcessorEditor::stepPreset (int direction)
 {
     ensurePresetListBuilt();
     if (presetManager == nullptr || presetList.empty())
         return;
 
-    auto current = slotPresetNames[(size_t) juce::jlimit (0, 1, activeSlot)].trim();
+    const auto slot = juce::jlimit (0, 1, activeSlot);
+    auto current = slotPresetNames[(size_t) slot].trim();
     if (current.isEmpty())
         current = presetList.front().fullName;
 
+    const auto& failed = lastFailedStep;
+    const auto resumesPastFailure = failed.slot == slot && failed.direction == direction && failed.from == current;
+    const auto origin = resumesPastFailure ? failed.failed : current;
+
     const auto n = (int) presetList.size();
-    const auto index = juce::jmax (0, findPresetEntry (presetList, current));
+    const auto index = juce::jmax (0, findPresetEntry (presetList, origin));
     const auto next = ((index + direction) % n + n) % n;
-    loadPreset (presetList[(size_t) next].fullName);
+    const auto target = presetList[(size_t) next].fullName;
+
+    if (loadPreset (target))
+        lastFailedStep = {};
+    else
+        lastFailedStep = { slot, direction, current, target };
 }

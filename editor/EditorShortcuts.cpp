@@ -13,7 +13,8 @@ public:
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override
     {
         auto* owner = editor.getComponent();
-        if (owner == nullptr || owner->closing || isTypingIntoATextField()
+        // Behind a dialog the shortcuts stand still, and the keys go on to the host.
+        if (owner == nullptr || owner->closing || owner->getDialogCount() > 0 || isTypingIntoATextField()
             || ! owner->processor.areUiShortcutsEnabled())
             return false;
 

@@ -45,6 +45,14 @@ struct MessageLockForTeardown
     std::unique_ptr<juce::MessageManagerLock> teardownLock;
 };
 
+// The editor's own look-and-feel, held in a base so that it outlives the editor's component,
+// which refers to it to its very end whenever the destructor could not let go of it (the
+// framework had already shut down).
+struct EditorLookAndFeel
+{
+    DaviLookAndFeel mainLookAndFeel;
+};
+
 // The plug-in window: a fixed 512 x 528 pedal with its knobs, faders and meters, the bypass foot
 // switch and LED, the preset bar and the two hidden panels. Its member functions live in files
 // by concern: construction and layout (EditorLayout.cpp), parameter bindings
@@ -60,6 +68,7 @@ struct MessageLockForTeardown
 // dirty flags and the shortcuts switch every 16 ms, and learns of slot and preset changes through
 // the processor's change broadcast as well.
 class KlomparAudioProcessorEditor final : private MessageLockForTeardown,
+                                          private EditorLookAndFeel,
                                           public ombAaxAutomation::Editor,
                                           public juce::Button::Listener,
                                           public juce::ChangeListener,
@@ -229,7 +238,8 @@ private:
                                          juce::Component::SafePointer<juce::Component> box,
                                          juce::Component::SafePointer<juce::Component> content,
                                          juce::Point<int> editorPoint);
-    void loadPreset (const juce::String& presetName);
+    // True when the preset was loaded; a failure has been shown to the user.
+    bool loadPreset (const juce::String& presetName);
 
     // Saving, overwriting and deleting user presets through the dialogs (EditorPresetFiles.cpp).
     void showSavePresetDialog();
@@ -268,7 +278,6 @@ private:
     // The shared default look-and-feel that renders framework-drawn text in our typefaces; it is
     // the first member so that it outlives every child.
     ScopedEmbeddedFontDefaults embeddedFontDefaults;
-    DaviLookAndFeel mainLookAndFeel;
     std::unique_ptr<OmbrixHitboxLNF> hitAreaLookAndFeel;
     juce::SharedResourcePointer<TransparentCalloutLookAndFeel> calloutLookAndFeel;
 
@@ -305,6 +314,13 @@ private:
     // The preset list, built on first use; folder states of the browser, kept between openings.
     std::vector<PresetListEntry> presetList;
     bool presetListBuilt = false;
+    // The last step that failed to load: from which slot and preset, which way, and the preset it
+    // could not load. The next step the same way from there goes on past that preset.
+    struct FailedStep
+    {
+        int slot = -1, direction = 0;
+        juce::String from, failed;
+    } lastFailedStep;
     std::map<juce::String, bool> presetFolderExpanded;
 
     // The call-out boxes of the preset browser and the slot menu while they exist.

@@ -6,6 +6,10 @@
 #include "processor/ParameterIds.h"
 #include "processor/ParameterStateTree.h"
 
+#include <deque>
+#include <filesystem>
+#include <set>
+
 namespace
 {
 constexpr int streamBufferBytes = 32768;
@@ -46,6 +50,48 @@ juce::File childFileInside (const juce::File& folder, const juce::String& relati
 bool existsAsNamedFile (const juce::File& file)
 {
     return file.getFullPathName().isNotEmpty() && file.existsAsFile();
+}
+
+// Where a file really lies: every symbolic link on its path resolved, "." and ".." gone. For a
+// file that does not exist yet, the part of its path that does is resolved. No file when the
+// system cannot tell.
+juce::File realLocationOf (const juce::File& file)
+{
+    if (file == juce::File())
+        return {};
+
+    std::error_code error;
+    const auto real = std::filesystem::weakly_canonical (std::filesystem::u8path (file.getFullPathName().toStdString()), error);
+    if (error || ! real.is_absolute())
+        return {};
+
+    return juce::File (juce::String (juce::CharPointer_UTF8 (real.u8string().c_str())));
+}
+
+// Every "*.omb" file in folder and below. Links to folders are followed, but each real folder is
+// walked once, so a link loop ends and no file is listed twice; folders reached without a link
+// are walked first, so a folder that a link also reaches keeps its own path.
+juce::Array<juce::File> findPresetFiles (const juce::File& root)
+{
+    juce::Array<juce::File> files;
+    std::set<juce::String> walked;
+    std::deque<juce::File> plainFolders { root }, linkedFolders;
+
+    while (! plainFolders.empty() || ! linkedFolders.empty())
+    {
+        auto& queue = plainFolders.empty() ? linkedFolders : plainFolders;
+        const auto folder = queue.front();
+        queue.pop_front();
+
+        const auto real = realLocationOf (folder);
+        if (! walked.insert ((real != juce::File() ? real : folder).getFullPathName()).second)
+            continue;
+
+        files.addArray (folder.findChildFiles (juce::File::findFiles, false, "*.omb"));
+        for (const auto& child : folder.findChildFiles (juce::File::findDirectories, false))
+            (child.isSymbolicLink() ? linkedFolders : plainFolders).push_back (child);
+    }
+    return files;
 }
 
 // Raises the two guard flags for the duration of a state replacement, dirty tracking first,
@@ -265,7 +311,7 @@ bool PresetManager::writeFactoryPreset (const juce::String& fileName, const juce
 juce::StringArray PresetManager::getAllPresetNames() const
 {
     juce::StringArray names;
-    for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, true, "*.omb"))
+    for (const auto& file : findPresetFiles (presetsFolder))
         names.add (presetNameOf (file));
 
     names.sort (true);
@@ -295,5 +341,11 @@ juce::File PresetManager::getPresetFile (const juce::String& presetName) const
 juce::File PresetManager::getUserPresetFile (const juce::String& name) const
 {
     const auto file = getPresetFile ("User/" + name.trim());
-    return file.isAChildOf (userFolder) ? file : juce::File();
+    return file.isAChildOf (userFolder) && isInsideUserFolder (file) ? file : juce::File();
+}
+
+bool PresetManager::isInsideUserFolder (const juce::File& file) const
+{
+    const auto realFile = realLocationOf (file), realUserFolder = realLocationOf (userFolder);
+    return realFile != juce::File() && realUserFolder != juce::File() && realFile.isAChildOf (realUserFolder);
 }

@@ -74,6 +74,7 @@ public:
     bool writeFactoryPreset (const juce::String& fileName, const juce::String& text, bool overwrite);
 
     // Every "*.omb" below "Presets", in any sub-folder, as preset names sorted ignoring case.
+    // Linked folders are listed too, each real folder once.
     juce::StringArray getAllPresetNames() const;
 
     // The file for a preset name. A name with "/" is a path below "Presets"; a bare name is
@@ -83,8 +84,11 @@ public:
     juce::File getPresetFile (const juce::String& presetName) const;
 
     // The file saveUserPreset writes for a name: "User/<name>.omb", or no file when that would
-    // lie outside "User".
+    // lie outside "User", by its path or, through a symbolic link, in reality.
     juce::File getUserPresetFile (const juce::String& name) const;
+
+    // Whether the file really lies below "User", with every symbolic link on both paths resolved.
+    bool isInsideUserFolder (const juce::File& file) const;
 
     const juce::File& getPresetsFolder() const noexcept { return presetsFolder; }
     const juce::File& getFactoryFolder() const noexcept { return factoryFolder; }

@@ -34,57 +34,65 @@ protected:
     }
 };
 
-// Stands in for the editor's shortcut listener: records every key that reaches the editor.
-struct KeyRecorder final : juce::KeyListener
+// Behind a dialog the editor's shortcuts stand still, and every key the dialog does not use
+// goes on to the host (Space is a DAW's play and stop); Escape and Return still answer it.
+TEST_F (EditorDialogs, KeysTheDialogDoesNotUseGoOnToTheHost)
 {
-    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
-    {
-        keys.push_back (key);
-        return true;
-    }
-    std::vector<juce::KeyPress> keys;
-};
-
-// A dialog is modal: the keys it does not use never reach the editor's shortcuts behind it.
-TEST_F (EditorDialogs, KeysStopAtTheDialog)
-{
-    KeyRecorder recorder;
-    editor->addKeyListener (&recorder);
-
-    const juce::KeyPress shortcuts[] = {
-        juce::KeyPress ('b', {}, 'b'), juce::KeyPress ('c', {}, 'c'), juce::KeyPress ('p', {}, 'p'),
-        juce::KeyPress ('a', {}, 'a'), juce::KeyPress ('i', {}, 'i'),
-        juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0),
-        juce::KeyPress (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0),
-    };
-
+    const juce::KeyPress bypassKey ('b', {}, 'b');
     editor->grabKeyboardFocus();
-    EXPECT_TRUE (pressKey (shortcuts[0]));
-    EXPECT_EQ (recorder.keys.size(), 1u) << "without a dialog the editor hears its keys";
-    recorder.keys.clear();
-
     const auto bypass = realValue (ParameterIds::bypassOn);
-    OmbDialog::showConfirmDialog (*editor, "Delete preset", "Delete it?", "delete", "cancel", {});
+    ASSERT_TRUE (pressKey (bypassKey)) << "without a dialog the shortcuts act";
+    ASSERT_NE (realValue (ParameterIds::bypassOn), bypass);
+    ASSERT_TRUE (pressKey (bypassKey));
+
+    // Slot A differs from B, so that a copy would show.
+    setFromOutside (ParameterIds::klmpPedalKlmp, 70.0f);
+    const auto slotBState = [this]
+    {
+        juce::MemoryBlock block;
+        const auto valid = processor->getSlotStateBlob (1, block);
+        return std::pair { valid, block };
+    };
+    const auto slotB = slotBState();
+    const auto presetName = access->mirroredName (0);
+
+    std::vector<int> results;
+    const auto showQuestion = [&]
+    {
+        OmbDialog::showConfirmDialog (*editor, "Delete preset", "Delete it?", "delete", "cancel",
+                                      [&results] (int result) { results.push_back (result); });
+        runPostedMessages();
+        finishTransitions();
+    };
+    showQuestion();
+
+    const struct { const char* what; juce::KeyPress key; } passedOn[] = {
+        { "Space", juce::KeyPress (juce::KeyPress::spaceKey, {}, ' ') },
+        { "F5", juce::KeyPress (juce::KeyPress::F5Key) },
+        { "b", bypassKey },
+        { "c", juce::KeyPress ('c', {}, 'c') },
+        { "p", juce::KeyPress ('p', {}, 'p') },
+        { "Shift+Right", juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0) },
+    };
+    for (const auto& k : passedOn)
+        EXPECT_FALSE (pressKey (k.key)) << k.what << " is not the dialog's";
+
     runPostedMessages();
-    for (const auto& key : shortcuts)
-        EXPECT_TRUE (pressKey (key)) << key.getTextDescription();
-    EXPECT_TRUE (recorder.keys.empty());
     EXPECT_EQ (realValue (ParameterIds::bypassOn), bypass);
-    finishTransitions();
-    editor->getTopDialog()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (slotBState() == slotB);
+    EXPECT_EQ (access->presetBrowserBox().get(), nullptr);
+    EXPECT_EQ (access->mirroredName (0), presetName);
+    EXPECT_TRUE (results.empty());
+
+    EXPECT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::returnKey)));
     runPostedMessages();
     finishTransitions();
-
-    // Return that the dialog does not use goes on, as it always has.
-    auto shown = show (false);
+    showQuestion();
+    EXPECT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::escapeKey)));
     runPostedMessages();
-    pressKey (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_EQ (recorder.keys.size(), 1u);
-    EXPECT_TRUE (recorder.keys[0].isKeyCode (juce::KeyPress::returnKey));
-    shown.close (0);
     finishTransitions();
-
-    editor->removeKeyListener (&recorder);
+    EXPECT_EQ (results, (std::vector<int> { 1, 0 }));
+    EXPECT_EQ (editor->getDialogCount(), 0);
 }
 
 // A dialog hides the bypass dim under its backdrop; once the last dialog goes, a bypassed
@@ -261,21 +269,32 @@ void runUntilTheMenuFadeHasEnded()
     testing_support::runMessageLoopFor (fadeMs + marginMs);
 }
 
+// Once closed, a box is no longer the editor's business: its fading and deletion reach the
+// editor no more (a hover lock that the next popup holds meanwhile stays), and none is left.
 TEST_F (EditorDialogs, ClosesThePresetBrowserAndTheSlotMenu)
 {
-    auto& browser = launchBox (*editor);
-    juce::Component::SafePointer<juce::Component> browserRef (&browser);
-    access->presetBrowserBox() = &browser;
-    access->presetDisplay().getProperties().set ("menuHoverLock", true);
+    // A box as the editor opens one: the editor listens to it while the preset bar holds its hover.
+    const auto open = [this] (juce::WeakReference<juce::Component>& boxOfEditor)
+    {
+        auto& box = launchBox (*editor);
+        box.addComponentListener (editor.get());
+        boxOfEditor = &box;
+        access->presetDisplay().getProperties().set ("menuHoverLock", true);
+        return juce::Component::SafePointer<juce::Component> (&box);
+    };
+    const auto hoverHeld = [this] { return (bool) access->presetDisplay().getProperties()["menuHoverLock"]; };
+    const auto holdHover = [this] { access->presetDisplay().getProperties().set ("menuHoverLock", true); };
 
+    auto browserRef = open (access->presetBrowserBox());
     editor->closePresetBrowser();
     EXPECT_EQ (access->presetBrowserBox().get(), nullptr);
-    EXPECT_FALSE ((bool) access->presetDisplay().getProperties()["menuHoverLock"]);
+    EXPECT_FALSE (hoverHeld());
+    holdHover();
     EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return browserRef == nullptr; }));
+    runUntilTheMenuFadeHasEnded();
+    EXPECT_TRUE (hoverHeld());
 
-    auto& menu = launchBox (*editor);
-    juce::Component::SafePointer<juce::Component> menuRef (&menu);
-    access->slotMenuBox() = &menu;
+    auto menuRef = open (access->slotMenuBox());
     editor->closeStateMenu();
     EXPECT_EQ (access->slotMenuBox().get(), nullptr);
     ASSERT_NE (menuRef, nullptr) << "it fades out first";
@@ -285,10 +304,16 @@ TEST_F (EditorDialogs, ClosesThePresetBrowserAndTheSlotMenu)
     EXPECT_FALSE (clicks);
     EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return menuRef == nullptr; }));
     runUntilTheMenuFadeHasEnded();
+    EXPECT_TRUE (hoverHeld());
+    EXPECT_EQ (editor_tests::callOutBoxesLeft (editor.get()), 0);
 
     // Without a box both do nothing.
+    const auto children = editor->getNumChildComponents();
     editor->closePresetBrowser();
     editor->closeStateMenu();
+    runPostedMessages();
+    EXPECT_EQ (editor->getNumChildComponents(), children);
+    EXPECT_EQ (editor_tests::callOutBoxesLeft (editor.get()), 0);
 }
 
 // Closing the window while the slot menu fades out: the delayed dismissal finds the box and
@@ -373,11 +398,12 @@ TEST_F (EditorDialogs, DeletingTheEditorOnAnotherThreadClosesThePresetBrowser)
 // beneath it (the window stays as dark as under one dialog).
 TEST_F (EditorDialogs, WritesReviewPictures)
 {
+    const auto plain = editor_tests::snapshotOf (*editor);
     OmbDialog::showConfirmDialog (*editor, "Delete preset",
                                   "Delete the user preset \"Warm Bus Glue\"? This cannot be undone.", "delete",
                                   "cancel", {});
     finishTransitions();
-    EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "dialog-confirm.png"));
+    writeDialogReviewPicture (plain, "dialog-confirm.png");
     editor->removeDialog (editor->getTopDialog());
 
     // Saving under a taken name asks whether to overwrite, from the name prompt's answer.
@@ -392,12 +418,12 @@ TEST_F (EditorDialogs, WritesReviewPictures)
     for (auto c : juce::String ("Warm Bus Glue"))
         pressKey (juce::KeyPress (c, {}, c));
     finishTransitions();
-    EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "dialog-preset-name.png"));
+    writeDialogReviewPicture (plain, "dialog-preset-name.png");
 
     pressKey (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_EQ (editor->getDialogCount(), 2);
     advance (125);
-    EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "dialog-stacked.png"));
+    writeDialogReviewPicture (plain, "dialog-stacked.png");
     finishTransitions();
     EXPECT_EQ (editor->getDialogCount(), 1);
 }

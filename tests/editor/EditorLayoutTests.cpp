@@ -134,11 +134,17 @@ TEST_F (EditorLayout, OpensOnTheProcessorsActiveSlot)
 TEST_F (EditorLayout, WritesReviewPictures)
 {
     EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "editor-default.png"));
+    const auto plain = editor_tests::snapshotOf (*editor);
 
     click (centreOf (access->logoHitArea()));
     click (centreOf (access->plusButton()));
     access->finishPanelFades();
     tick (30); // the button flash fades out
     EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "editor-panels-open.png"));
+
+    // The second picture shows both panels where the first shows the pedal.
+    const auto panelsOpen = editor_tests::snapshotOf (*editor);
+    for (auto* panel : { &access->infoPanel(), &access->controlsPanel() })
+        EXPECT_GT (editor_tests::shareOfPixelsChanged (plain, panelsOpen, panel->getBoundsInParent()), 0.5);
 }
 } // namespace

@@ -3,6 +3,9 @@
 #include "processor/ParameterIds.h"
 #include "processor/ProcessWideValues.h"
 #include "support/AudioThread.h"
+#include "ui/dialogs/OmbDialog.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -146,3 +149,51 @@ TEST_F (EditorFixture, OpensAndClosesAHundredTimesWhileAudioRuns)
 
 }
 } // namespace
+
+//==============================================================================
+namespace
+{
+// JUCE 7 keeps the desktop's instance private and offers no way to ask whether one exists that
+// does not build it; an explicit instantiation may name a private member.
+juce::Desktop** desktopInstanceSlot();
+
+template <juce::Desktop** slot>
+struct DesktopInstanceSlot
+{
+    friend juce::Desktop** desktopInstanceSlot() { return slot; }
+};
+template struct DesktopInstanceSlot<&juce::Desktop::instance>;
+
+// Runs in a process of its own, which it ends: the framework is shut down there (the desktop
+// and the message manager deleted, as at the end of a host's session), then an editor with a
+// dialog open is deleted. The exit code tells whether that built a desktop again.
+[[noreturn]] void deleteEditorWithADialogAfterTheFrameworkHasShutDown()
+{
+    auto* processor = new KlomparAudioProcessor(); // deliberately kept: the process ends below
+    auto editor = std::make_unique<KlomparAudioProcessorEditor> (*processor);
+    OmbDialog::showConfirmDialog (*editor, "Delete Preset", "Delete it?", "Delete", "Cancel", {});
+    const auto dialogShown = editor->getDialogCount() == 1;
+
+    juce::shutdownJuce_GUI();
+    const auto shutDown = juce::MessageManager::getInstanceWithoutCreating() == nullptr
+                          && *desktopInstanceSlot() == nullptr;
+
+    editor = nullptr;
+    const auto desktopBuilt = *desktopInstanceSlot() != nullptr;
+
+    // The process ends before the test entry point could remove the temporary home it made.
+    const juce::File home (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+    if (home.getFileName().startsWith ("klompar-test-home-"))
+        home.deleteRecursively();
+
+    std::_Exit (! dialogShown || ! shutDown ? 2 : desktopBuilt ? 1 : 0);
+}
+} // namespace
+
+// A host may delete the editor after the framework has shut down; its dialogs go without
+// touching the desktop (exit code 1 means a desktop was built again, 2 that the set-up failed).
+TEST (EditorAfterShutdown, DeletesItsDialogsWithoutBuildingADesktop)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (deleteEditorWithADialogAfterTheFrameworkHasShutDown(), ::testing::ExitedWithCode (0), "");
+}

@@ -4,6 +4,7 @@
 #include "presets/FactoryPresets.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetTestSupport.h"
+#include "presets/TemporarySibling.h"
 #include "processor/ParameterIds.h"
 #include "processor/SlotTestSupport.h"
 #include "ui/dialogs/ConfirmContent.h"
@@ -263,6 +264,44 @@ TEST_F (PresetEditor, StepsThroughEveryPresetAndWraps)
     }
 }
 
+// A preset that cannot be read never blocks "<" and ">": each press tries one preset and says so
+// when it fails, and the next press the same way goes on past it.
+TEST_F (PresetEditor, SteppingGetsPastPresetsThatCannotBeRead)
+{
+    // One press: the slot's preset afterwards, marked "!" when the press said "Preset not loaded".
+    const auto press = [this] (int direction)
+    {
+        access->stepPreset (direction);
+        EXPECT_LE (dialogCount(), 1);
+        const auto failed = dialogCount() == 1 && topDialog().title == "Preset not loaded";
+        if (dialogCount() > 0)
+            answerTopDialog (true);
+        return (failed ? "!" : "") + activeName();
+    };
+    struct Step { int direction; const char* expected; };
+    const auto pressAll = [&press] (std::initializer_list<Step> steps)
+    {
+        for (const auto& step : steps)
+            EXPECT_EQ (press (step.direction), step.expected) << "expected " << step.expected;
+    };
+
+    SCOPED_TRACE ("one broken file between two good ones");
+    writeUserPresets ({ "A", "B", "C" });
+    presets.getChildFile ("User/B.omb").replaceWithText ("not a preset");
+    access->rebuildPresetList();
+    access->loadPreset ("User/A");
+    pressAll ({ { 1, "!User/A" }, { 1, "User/C" }, { -1, "!User/C" }, { -1, "User/A" },
+                { 1, "!User/A" }, { -1, "Factory/Whisper Smasher" } }); // the other way starts from the slot's
+
+    SCOPED_TRACE ("every user preset broken");
+    for (const auto* name : { "User/A.omb", "User/C.omb" })
+        presets.getChildFile (name).replaceWithText ("not a preset");
+    pressAll ({ { 1, "!Factory/Whisper Smasher" }, { 1, "!Factory/Whisper Smasher" },
+                { 1, "!Factory/Whisper Smasher" }, { 1, "Factory/Default" },
+                { -1, "!Factory/Default" }, { -1, "!Factory/Default" }, { -1, "!Factory/Default" },
+                { -1, "Factory/Whisper Smasher" } });
+}
+
 TEST_F (PresetEditor, PresetBarStepsAndOpensTheBrowser)
 {
     click (centreOf (access->nextButton()));
@@ -286,20 +325,28 @@ TEST_F (PresetEditor, PresetBarStepsAndOpensTheBrowser)
     ASSERT_NE (access->presetBrowserBox().get(), nullptr);
 }
 
-// The browser's delayed repositioning and its callbacks find the editor gone and do nothing.
+// Closing the window takes the browser with it, so none of its callbacks (a row, save, delete,
+// the delayed repositioning) can reach the editor afterwards, and no box is left behind.
 TEST_F (PresetEditor, ClosingTheWindowWithTheBrowserOpenLeavesNothingBehind)
 {
-    access->openPresetBrowser();
-    ASSERT_NE (access->presetBrowserBox().get(), nullptr);
-    closeEditor();
-    testing_support::runMessageLoopFor (60);
+    const auto slotNames = slot_test_support::names (*processor);
+    for (const auto withSaveDialog : { false, true })
+    {
+        SCOPED_TRACE (withSaveDialog ? "with the save dialog open" : "browser only");
+        if (editor == nullptr)
+            openEditor();
+        access->openPresetBrowser();
+        juce::Component::SafePointer<PresetCalloutContent> content (browser());
+        ASSERT_NE (content, nullptr);
+        if (withSaveDialog)
+            access->showSavePresetDialog();
 
-    openEditor();
-    access->openPresetBrowser();
-    access->showSavePresetDialog();
-    closeEditor();
-    testing_support::runMessageLoopFor (60);
-    SUCCEED();
+        closeEditor();
+        testing_support::runMessageLoopFor (60);
+        EXPECT_EQ (content, nullptr);
+        EXPECT_EQ (editor_tests::callOutBoxesLeft (nullptr), 0);
+        EXPECT_EQ (slot_test_support::names (*processor), slotNames);
+    }
 }
 
 TEST_F (PresetEditor, BrowserGroupsFoldersAndMarksTheCurrentPreset)
@@ -752,6 +799,116 @@ TEST_F (PresetEditor, DeletesOnlyInsideTheUserFolder)
     EXPECT_TRUE (presets.getChildFile ("User/Twin.omb").existsAsFile());
 }
 
+// Symbolic links in the user folder: a folder linked from elsewhere lists its presets, but
+// neither a delete nor a save ever touches a file that really lies outside the user folder, and
+// a link back up the tree lists nothing twice.
+TEST_F (PresetEditor, LinksNeverLeadDeletesOrSavesOutOfTheUserFolder)
+{
+    const auto outside = writePreset ("../Elsewhere/Outside.omb", { { id::klmpPedalKlmp, 60.0 } });
+    const auto elsewhere = outside.getParentDirectory();
+    const auto outsideText = outside.loadFileAsString();
+    writeUserPresets ({ "Mine", "Sub/Deep" });
+    ASSERT_TRUE (elsewhere.createSymbolicLink (presets.getChildFile ("User/Linked"), true));
+    ASSERT_TRUE (outside.createSymbolicLink (presets.getChildFile ("User/Shortcut.omb"), true));
+    ASSERT_TRUE (presets.getChildFile ("User").createSymbolicLink (presets.getChildFile ("User/Sub/Loop"), true));
+    ASSERT_TRUE (presets.getChildFile ("User/Sub").createSymbolicLink (presets.getChildFile ("User/Alias"), true));
+
+    access->rebuildPresetList();
+    auto expected = factoryNames;
+    expected.addArray ({ "User/Linked/Outside", "User/Mine", "User/Shortcut", "User/Sub/Deep" });
+    EXPECT_EQ (listedNames(), expected);
+
+    // Deleting a preset that really lies elsewhere deletes nothing: it counts as not found.
+    for (const auto* name : { "User/Linked/Outside", "User/Shortcut" })
+    {
+        SCOPED_TRACE (name);
+        access->loadPreset (name);
+        ASSERT_EQ (activeName(), name);
+        access->confirmDeletePreset();
+        answerTopDialog (true);
+        EXPECT_EQ (dialogCount(), 0);
+        EXPECT_EQ (activeName(), "Factory/Default");
+        EXPECT_EQ (outside.loadFileAsString(), outsideText);
+    }
+
+    // Saving over it, or a new preset into the linked folder, is refused: through the name
+    // dialog and its overwrite question, and as the library is asked to save a name with folders.
+    for (const auto* name : { "Shortcut", "Linked/Outside", "Linked/New" })
+    {
+        SCOPED_TRACE (name);
+        if (juce::String (name).containsChar ('/'))
+            access->saveUserPreset (name);
+        else
+            saveAs (name);
+        const auto view = topDialog();
+        EXPECT_EQ (view.title, "Invalid Name");
+        EXPECT_EQ (view.buttons, juce::StringArray ("OK"));
+        answerTopDialog (true);
+        EXPECT_EQ (dialogCount(), 0);
+        EXPECT_EQ (activeName(), "Factory/Default");
+    }
+    EXPECT_EQ (outside.loadFileAsString(), outsideText);
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    // A link that stays inside the user folder is the user's own.
+    access->setSlotPresetName (access->activeSlot(), "User/Alias/Deep");
+    access->confirmDeletePreset();
+    answerTopDialog (true);
+    EXPECT_EQ (dialogCount(), 0);
+    EXPECT_FALSE (presets.getChildFile ("User/Sub/Deep.omb").exists());
+}
+
+// Names of many-byte characters up to the longest the file system takes save and load back: the
+// temporary file beside the preset does not grow with the name. When no temporary file can be
+// opened there at all, the save says so and writes nothing.
+TEST_F (PresetEditor, SavesTheLongestNamesAndReportsATemporaryFileThatCannotBeOpened)
+{
+    // 62 four-byte characters: with ".omb" the file name takes 252 of the 255 bytes allowed.
+    juce::String longest;
+    for (int i = 0; i < 62; ++i)
+        longest += juce::String::charToString ((juce::juce_wchar) (0x1F3B8 + i % 8));
+    ASSERT_EQ (juce::String (longest + ".omb").getNumBytesAsUTF8(), (size_t) 252);
+
+    setFromOutside (id::klmpPedalKlmp, 35.0f);
+    saveAs (longest);
+    EXPECT_EQ (dialogCount(), 0);
+    EXPECT_EQ (activeName(), "User/" + longest);
+    setFromOutside (id::klmpPedalKlmp, 20.0f);
+    access->loadPreset ("User/" + longest);
+    EXPECT_EQ (dialogCount(), 0);
+    EXPECT_EQ (activeName(), "User/" + longest);
+    EXPECT_FLOAT_EQ (realValue (id::klmpPedalKlmp), 35.0f);
+
+    // A folder in the place of every name the temporary file could take after this seed.
+    constexpr juce::int64 seed = 1234;
+    const auto target = presets.getChildFile ("User/Blocked.omb");
+    auto occupied = 0;
+    for (; occupied < 100; ++occupied)
+    {
+        TemporarySibling::seedNames (seed);
+        const TemporarySibling sibling (target);
+        if (sibling.getFile() == juce::File())
+            break;
+        ASSERT_TRUE (sibling.getFile().createDirectory());
+    }
+    ASSERT_LT (occupied, 100) << "the temporary file always finds a name";
+
+    TemporarySibling::seedNames (seed);
+    juce::String savedName;
+    const auto result = manager().saveUserPreset ("Blocked", savedName);
+    EXPECT_EQ (result.status, 4);
+    EXPECT_EQ (result.message, "Failed to open temporary preset file.");
+
+    TemporarySibling::seedNames (seed);
+    access->saveUserPreset ("Blocked");
+    const auto view = topDialog();
+    EXPECT_EQ (view.title, "Preset not saved");
+    EXPECT_EQ (view.message, "We couldn't save your preset. Please try again.");
+    answerTopDialog (true);
+    EXPECT_FALSE (target.exists());
+    EXPECT_EQ (activeName(), "User/" + longest);
+}
+
 TEST_F (PresetEditor, TheOtherSlotKeepsItsNameAfterADelete)
 {
     writeUserPresets ({ "Shared" });
@@ -784,6 +941,15 @@ TEST_F (PresetEditor, WritesReviewPictureOfTheBrowser)
     tick (30);
 
     EXPECT_TRUE (writeReviewPicture (*editor, "presets-browser.png"));
+
+    // The picture shows the browser: where it hangs, the plain editor looks different.
+    const auto picture = editor_tests::snapshotOf (*editor);
+    ASSERT_NE (browser(), nullptr);
+    const auto browserArea = editor->getLocalArea (browser(), browser()->getLocalBounds());
+    juce::Component::SafePointer<juce::Component> box (access->presetBrowserBox().get());
+    editor->closePresetBrowser();
+    ASSERT_TRUE (testing_support::runMessageLoopUntil ([&box] { return box == nullptr; }));
+    EXPECT_GT (editor_tests::shareOfPixelsChanged (editor_tests::snapshotOf (*editor), picture, browserArea), 0.5);
 }
 
 TEST_F (PresetEditor, WritesReviewPicturesOfThePresetDialogs)
@@ -791,21 +957,22 @@ TEST_F (PresetEditor, WritesReviewPicturesOfThePresetDialogs)
     writeUserPresets ({ "Bass Warmth" });
     access->loadPreset ("User/Bass Warmth");
     tick (30); // the load flash fades out
+    const auto plain = editor_tests::snapshotOf (*editor);
 
     access->showSavePresetDialog();
     finishTransitions();
-    EXPECT_TRUE (writeReviewPicture (*editor, "presets-save-dialog.png"));
+    writeDialogReviewPicture (plain, "presets-save-dialog.png");
 
     answerTopDialog (true);
     finishTransitions();
     ASSERT_EQ (topDialog().title, "Overwrite Preset");
-    EXPECT_TRUE (writeReviewPicture (*editor, "presets-overwrite-question.png"));
+    writeDialogReviewPicture (plain, "presets-overwrite-question.png");
     answerTopDialog (false);
 
     access->confirmDeletePreset();
     finishTransitions();
     ASSERT_EQ (topDialog().title, "Delete Preset");
-    EXPECT_TRUE (writeReviewPicture (*editor, "presets-delete-question.png"));
+    writeDialogReviewPicture (plain, "presets-delete-question.png");
     answerTopDialog (false);
 }
 } // namespace

@@ -465,17 +465,28 @@ TEST_F (EditorSlotMenu, MirroredBaselineOfASlotWithoutOneComesFromItsStoredValue
 // disabled), and with the info panel open.
 TEST_F (EditorSlotMenu, WritesReviewPictures)
 {
-    ASSERT_NE (window.openMenu (1), nullptr);
+    using editor_tests::shareOfPixelsChanged, editor_tests::snapshotOf;
+
+    auto* box = window.openMenu (1);
+    ASSERT_NE (box, nullptr);
     tick (40);
     EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "editor-slot-menu.png"));
+    const auto menuPicture = snapshotOf (*editor);
+    ASSERT_GT (box->getNumChildComponents(), 0);
+    const auto menuArea = editor->getLocalArea (box->getChildComponent (0), box->getChildComponent (0)->getLocalBounds());
 
     window.send ({ 490, 500 }, juce::ModifierKeys::leftButtonModifier);
     window.send ({ 490, 500 }, 0);
     ASSERT_TRUE (menuGoesAway());
 
+    // Each picture differs from the plain editor where its subject is.
+    const auto plain = snapshotOf (*editor);
+    EXPECT_GT (shareOfPixelsChanged (plain, menuPicture, menuArea), 0.5);
+
     window.click (access->logoHitArea());
     access->finishPanelFades();
     tick (40);
     EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, "editor-info-panel.png"));
+    EXPECT_GT (shareOfPixelsChanged (plain, snapshotOf (*editor), access->infoPanel().getBoundsInParent()), 0.5);
 }
 } // namespace

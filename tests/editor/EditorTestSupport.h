@@ -116,6 +116,61 @@ inline void letDelayedCallsRunOut()
     testing_support::runMessageLoopFor (longestDelayedCallMs + margin);
 }
 
+// The editor as a person sees it, children and popups included.
+inline juce::Image snapshotOf (juce::Component& editor)
+{
+    return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+}
+
+// The share (0 to 1) of the pixels in area that differ between two pictures of the editor.
+inline double shareOfPixelsChanged (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (before.getBounds()).getIntersection (after.getBounds());
+    if (area.isEmpty())
+        return 0.0;
+
+    auto changed = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            changed += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
+    return changed / (double) (area.getWidth() * area.getHeight());
+}
+
+// The mean brightness (0 to 1) of the pixels in area.
+inline double meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (image.getBounds());
+    if (area.isEmpty())
+        return 0.0;
+
+    auto sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += image.getPixelAt (x, y).getBrightness();
+    return sum / (area.getWidth() * area.getHeight());
+}
+
+// A strip along the top of the window, above every dialog's panel: it shows a dialog's
+// darkening of the editor.
+inline juce::Rectangle<int> stripAboveDialogs (const juce::Component& editor)
+{
+    return editor.getLocalBounds().withHeight (40);
+}
+
+// Call-out boxes left in the editor (null once it is gone) or on the desktop.
+inline int callOutBoxesLeft (const juce::Component* editor)
+{
+    auto count = 0;
+    if (editor != nullptr)
+        for (auto* child : editor->getChildren())
+            count += dynamic_cast<juce::CallOutBox*> (child) != nullptr ? 1 : 0;
+
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        count += dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)) != nullptr ? 1 : 0;
+    return count;
+}
+
 // Writes a snapshot of the editor, children and popups included, as a PNG into the build's
 // review folder, for a person to look at; false when the folder or the file cannot be written.
 inline bool writeReviewPicture (juce::Component& editor, const char* fileName)
@@ -124,7 +179,7 @@ inline bool writeReviewPicture (juce::Component& editor, const char* fileName)
     if (! folder.createDirectory())
         return false;
 
-    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    const auto image = snapshotOf (editor);
     const auto file = folder.getChildFile (fileName);
     file.deleteFile();
     juce::FileOutputStream stream (file);

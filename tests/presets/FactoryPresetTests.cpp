@@ -1,6 +1,7 @@
 #include "presets/FactoryPresets.h"
 #include "resources/ResourceTable.h"
 #include "presets/PresetTestSupport.h"
+#include "presets/TemporarySibling.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ TEST_F (FactoryPresetInstall, UnwritableTargetsCountFailuresDeleteNothingAndKeep
     EXPECT_TRUE (presets.getChildFile ("Factory/Retired.omb").existsAsFile());
     EXPECT_EQ (marker.loadFileAsString(), oldMarker);
     EXPECT_TRUE (fileBytes (presets.getChildFile ("Factory/Whisper Smasher.omb")) == resourceBytes ("Whisper_Smasher_omb"));
-    EXPECT_TRUE (presets.getChildFile ("Factory").findChildFiles (juce::File::findFiles, false, "*_temp*").isEmpty());
+    EXPECT_TRUE (presets.getChildFile ("Factory").findChildFiles (juce::File::findFiles, false, juce::String ("*") + TemporarySibling::extension).isEmpty());
 
     // Once the obstacles are gone, the next run completes and clears the flag.
     presets.getChildFile ("Factory/Default.omb").deleteRecursively();

@@ -105,7 +105,7 @@ TEST_F (PresetLibrary, FailedSavesReportTheirStatusAndLeaveNoTemporaryFiles)
     EXPECT_EQ (unreplaceable.message, "Failed to replace preset target with temporary file.");
     EXPECT_TRUE (savedName.isEmpty());
     EXPECT_TRUE (presets.getChildFile ("User/Folder.omb/keep").existsAsFile());
-    EXPECT_TRUE (presets.getChildFile ("User").findChildFiles (juce::File::findFiles, true, "*_temp*").isEmpty());
+    EXPECT_TRUE (presets.getChildFile ("User").findChildFiles (juce::File::findFiles, true, juce::String ("*") + TemporarySibling::extension).isEmpty());
 }
 
 TEST_F (PresetLibrary, SavedPresetLoadsBackWithItsBypassAndNamesTheSlot)
@@ -280,7 +280,7 @@ TEST_F (PresetLibrary, LeftoverTemporaryFilesAreNotListed)
     const auto names = manager.getAllPresetNames();
     EXPECT_TRUE (names.contains ("User/Saved"));
     for (const auto& name : names)
-        EXPECT_FALSE (name.containsIgnoreCase ("Crashed") || name.contains ("_temp")) << name;
+        EXPECT_FALSE (name.contains (TemporarySibling::extension)) << name;
 
     EXPECT_EQ (presets.getChildFile ("User").findChildFiles (juce::File::findFiles, false).size(), 2);
 }

@@ -17,8 +17,13 @@ ScopedEmbeddedFontDefaults::Installation::Installation()
     juce::Typeface::clearTypefaceCache();
 }
 
+// After the framework has shut down (the last editor deleted late by its host) the desktop that
+// held the default and the typeface cache are gone, and asking for either would build it again.
 ScopedEmbeddedFontDefaults::Installation::~Installation()
 {
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     juce::Typeface::clearTypefaceCache();

@@ -122,7 +122,10 @@ EmbeddedDialogHost::EmbeddedDialogHost (std::unique_ptr<OmbModalContent> ownedCo
 
 EmbeddedDialogHost::~EmbeddedDialogHost()
 {
-    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    // After the framework has shut down (an editor deleted late by its host) the desktop is gone
+    // too, and asking for it would build a new one that nothing deletes.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
     juce::MultiTimer::stopTimer (tickTimerId);
     setLookAndFeel (nullptr);
     closeCallback = nullptr;
@@ -138,9 +141,9 @@ void EmbeddedDialogHost::dismiss (int result)
     juce::MessageManager::callAsync ([callback, result] { callback (result); });
 }
 
-// While a dialog is up it is modal: every key it does not use stops here, so nothing reaches
-// the editor's shortcuts behind it. Return without a content that confirms on it goes on, and
-// Tab goes on to move the focus between the dialog's fields and buttons.
+// Escape answers the dialog, and so does Return where it confirms; every other key goes on,
+// through the editor (whose shortcuts stand still while a dialog is hosted) to the host, so that
+// a DAW's own keys (Space for play and stop) keep working while the dialog is up.
 bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
 {
     if (isClosing())
@@ -159,10 +162,9 @@ bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
             dismiss (1);
             return true;
         }
-        return false;
     }
 
-    return ! key.isKeyCode (juce::KeyPress::tabKey);
+    return false;
 }
 
 void EmbeddedDialogHost::resized()

@@ -92,6 +92,25 @@ protected:
     // Runs the posted messages that are due now (one message-loop turn, and a little more).
     static void runPostedMessages() { testing_support::runMessageLoopFor (20); }
 
+    // Writes a review picture of the window with a dialog on top and checks that it shows one:
+    // compared with the plain editor, the top dialog's panel is drawn over the editor, which its
+    // backdrop has darkened.
+    void writeDialogReviewPicture (const juce::Image& plainEditor, const char* fileName)
+    {
+        SCOPED_TRACE (fileName);
+        EXPECT_TRUE (editor_tests::writeReviewPicture (*editor, fileName));
+
+        const auto picture = editor_tests::snapshotOf (*editor);
+        auto* host = dynamic_cast<Host*> (editor->getTopDialog());
+        ASSERT_NE (host, nullptr);
+        ASSERT_NE (host->getContent(), nullptr);
+        const auto panel = editor->getLocalArea (host->getContent(), host->getContent()->getLocalBounds());
+        EXPECT_GT (editor_tests::shareOfPixelsChanged (plainEditor, picture, panel), 0.5);
+
+        const auto strip = editor_tests::stripAboveDialogs (*editor);
+        EXPECT_LT (editor_tests::meanBrightness (picture, strip), 0.6 * editor_tests::meanBrightness (plainEditor, strip));
+    }
+
     // Without a window manager the test window can lose the X focus while the message loop runs;
     // a user typing into the plug-in has it, so it is given back first as a click would.
     bool pressKey (const juce::KeyPress& key)
