@@ -125,25 +125,34 @@ int heapCallsWhileProcessing (juce::AudioPluginInstance& plugin, int channels, i
     Automation automation (plugin);
     data.inputParameterChanges = &automation;
 
-    int heapCalls = 0;
+    int heapCalls = 0, refusedBlocks = 0;
     std::thread audioThread ([&]
     {
         for (int block = 0; block < warmUpBlocks + measuredBlocks; ++block)
         {
             automation.moveTo (block);
             context.projectTimeSamples = block * blockSize;
+            for (int channel = 0; channel < channels; ++channel)
+                juce::FloatVectorOperations::clear (outputBus.channelBuffers32[channel], blockSize);
             if (block < warmUpBlocks)
             {
                 processor->process (data);
                 continue;
             }
 
-            CountHeapCalls counter;
-            processor->process (data);
-            heapCalls += counter.count();
+            tresult result = kResultOk;
+            {
+                CountHeapCalls counter;
+                result = processor->process (data);
+                heapCalls += counter.count();
+            }
+            refusedBlocks += result == kResultOk ? 0 : 1;
         }
     });
     audioThread.join();
+
+    EXPECT_EQ (refusedBlocks, 0);
+    EXPECT_GT (output.getMagnitude (0, blockSize), 0.0f) << "the plug-in wrote no sound";
     return heapCalls;
 }
 
