@@ -166,6 +166,8 @@ TEST (HostAudioThread, TheVst3sProcessCallsNeverTouchTheHeap)
         ASSERT_TRUE (plugin->setBusesLayout ({ { layout }, { layout } }));
         plugin->prepareToPlay (48000.0, blockSize);
 
+        // The warm-up covers one-off work on a new audio thread, such as the C library setting
+        // up the plug-in's thread-local storage on its first use.
         EXPECT_EQ (heapCallsWhileProcessing (*plugin, layout.size(), 16, 400), 0);
         plugin->releaseResources();
     }
