@@ -1,123 +1,16 @@
 #include "AudioTestSupport.h"
+#include "support/HeapCalls.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
-// processBlock must never touch the heap. This file replaces the global operator new and delete
-// for the whole test program, and with glibc also malloc and its relatives (not under the
-// address or thread sanitizer, which own them there); they count only while the current thread has armed
-// the counter, so every other test allocates as usual.
-namespace
-{
-thread_local bool countingArmed = false;
-std::atomic<int> heapCallsWhileArmed { 0 };
-
-void noteHeapCall() noexcept
-{
-    if (countingArmed)
-        ++heapCallsWhileArmed;
-}
-
-void* allocate (std::size_t size)
-{
-    noteHeapCall();
-    if (auto* memory = std::malloc (size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    noteHeapCall();
-    void* memory = nullptr;
-    if (posix_memalign (&memory, std::max (sizeof (void*), (std::size_t) alignment), size == 0 ? 1 : size) != 0)
-        throw std::bad_alloc();
-    return memory;
-}
-
-void release (void* memory) noexcept
-{
-    if (memory != nullptr)
-        noteHeapCall();
-    std::free (memory);
-}
-
-// Arms the counter for the current thread for the lifetime of the object.
-struct CountHeapCalls
-{
-    CountHeapCalls() { heapCallsWhileArmed = 0; countingArmed = true; }
-    ~CountHeapCalls() { countingArmed = false; }
-    int count() const { return heapCallsWhileArmed.load(); }
-};
-} // namespace
-
-#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
- #define KLOMPAR_COUNT_MALLOC 0
-#elif defined (__has_feature)
- #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
-  #define KLOMPAR_COUNT_MALLOC 0
- #endif
-#endif
-#if ! defined (KLOMPAR_COUNT_MALLOC)
- #if defined (__GLIBC__)
-  #define KLOMPAR_COUNT_MALLOC 1
- #else
-  #define KLOMPAR_COUNT_MALLOC 0
- #endif
-#endif
-
-#if KLOMPAR_COUNT_MALLOC
-// The C allocator, counted, on top of glibc's own entry points.
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void* __libc_memalign (std::size_t, std::size_t);
-void __libc_free (void*);
-
-void* malloc (std::size_t size) { noteHeapCall(); return __libc_malloc (size); }
-void* calloc (std::size_t count, std::size_t size) { noteHeapCall(); return __libc_calloc (count, size); }
-void* realloc (void* memory, std::size_t size) { noteHeapCall(); return __libc_realloc (memory, size); }
-void* aligned_alloc (std::size_t alignment, std::size_t size) { noteHeapCall(); return __libc_memalign (alignment, size); }
-void* memalign (std::size_t alignment, std::size_t size) { noteHeapCall(); return __libc_memalign (alignment, size); }
-int posix_memalign (void** memory, std::size_t alignment, std::size_t size)
-{
-    noteHeapCall();
-    *memory = __libc_memalign (alignment, size);
-    return *memory != nullptr ? 0 : 12; // ENOMEM
-}
-void free (void* memory) { if (memory != nullptr) noteHeapCall(); __libc_free (memory); }
-}
-#endif
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void operator delete (void* memory) noexcept { release (memory); }
-void operator delete[] (void* memory) noexcept { release (memory); }
-void operator delete (void* memory, std::size_t) noexcept { release (memory); }
-void operator delete[] (void* memory, std::size_t) noexcept { release (memory); }
-void operator delete (void* memory, std::align_val_t) noexcept { release (memory); }
-void operator delete[] (void* memory, std::align_val_t) noexcept { release (memory); }
-void operator delete (void* memory, std::size_t, std::align_val_t) noexcept { release (memory); }
-void operator delete[] (void* memory, std::size_t, std::align_val_t) noexcept { release (memory); }
-
+// processBlock must never touch the heap: the test program counts every heap call made while a
+// test has armed its counter.
 namespace
 {
 using namespace audio_test;
+using testing_support::CountHeapCalls;
 namespace ids = ParameterIds;
 
 // Per block, every parameter takes the next value of its row, so ramps, filter cut-offs,
