@@ -50,6 +50,15 @@ bool getNumericPropertyRecursive (const juce::ValueTree& tree, const juce::Strin
 } // namespace
 
 //==============================================================================
+// The processor's baseline of the slot into the window's mirror of it.
+void KlomparAudioProcessorEditor::mirrorProcessorBaseline (int slot)
+{
+    const auto baseline = processor.getSlotBaseline (slot);
+    auto& mirrored = slotBaselines[(size_t) slot];
+    for (size_t i = 0; i < mirrored.size() && i < baseline.size(); ++i)
+        mirrored[i] = baseline[i];
+}
+
 void KlomparAudioProcessorEditor::updateSlotPresetName (int slot)
 {
     if (slot != 0 && slot != 1)
@@ -81,9 +90,7 @@ void KlomparAudioProcessorEditor::syncSlotFromProcessor (int slot)
         if (! processor.hasSlotBaseline (slot))
             processor.captureSlotBaseline (slot);
 
-        const auto baseline = processor.getSlotBaseline (slot);
-        for (size_t i = 0; i < slotBaselines[s].size() && i < baseline.size(); ++i)
-            slotBaselines[s][i] = baseline[i];
+        mirrorProcessorBaseline (slot);
         slotDirty[s] = processor.isSlotDirty (slot);
         slotHasBaseline[s] = processor.hasSlotBaseline (slot);
     }
@@ -108,9 +115,7 @@ bool KlomparAudioProcessorEditor::loadSlotBaseline (int slot)
 
     if (processor.hasSlotBaseline (slot))
     {
-        const auto baseline = processor.getSlotBaseline (slot);
-        for (size_t i = 0; i < slotBaselines[s].size() && i < baseline.size(); ++i)
-            slotBaselines[s][i] = baseline[i];
+        mirrorProcessorBaseline (slot);
     }
     else
     {
@@ -154,11 +159,7 @@ void KlomparAudioProcessorEditor::refreshSlot (int slot)
         slotDirty[s] = processor.isSlotDirty (slot);
         slotHasBaseline[s] = processor.hasSlotBaseline (slot);
         if (slotHasBaseline[s])
-        {
-            const auto baseline = processor.getSlotBaseline (slot);
-            for (size_t i = 0; i < slotBaselines[s].size() && i < baseline.size(); ++i)
-                slotBaselines[s][i] = baseline[i];
-        }
+            mirrorProcessorBaseline (slot);
     }
 
     updatePresetDisplay();
@@ -205,9 +206,7 @@ void KlomparAudioProcessorEditor::showSlotsFromProcessor()
 
         if (processor.hasSlotBaseline (slot))
         {
-            const auto baseline = processor.getSlotBaseline (slot);
-            for (size_t i = 0; i < slotBaselines[s].size() && i < baseline.size(); ++i)
-                slotBaselines[s][i] = baseline[i];
+            mirrorProcessorBaseline (slot);
             slotHasBaseline[s] = true;
         }
     }

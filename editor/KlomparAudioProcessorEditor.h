@@ -253,6 +253,7 @@ private:
     // The mirror of the processor's slots and the preset display (EditorSlots.cpp).
     void updateSlotPresetName (int slot);
     void syncSlotFromProcessor (int slot);
+    void mirrorProcessorBaseline (int slot);
     bool loadSlotBaseline (int slot);
     void refreshSlot (int slot);
     bool slotsDifferFromProcessor();
