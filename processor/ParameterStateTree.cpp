@@ -122,14 +122,16 @@ bool parseStrictNumber (const juce::String& text, double& out)
 
 bool validateParameterStateXml (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& state)
 {
-    if (! xml.getTagName().equalsIgnoreCase (parameterStateType))
+    // Tags are compared exactly, as completion and the bypass stripping find entries by their
+    // exact tag: an entry they would not see must not pass as one.
+    if (xml.getTagName() != parameterStateType)
         return false;
 
     std::map<juce::String, double> seen;
 
     for (auto* child : xml.getChildIterator())
     {
-        if (child->isTextElement() || ! child->getTagName().equalsIgnoreCase (paramType.toString()))
+        if (child->isTextElement() || child->getTagName() != paramType.toString())
             return false;
 
         if (child->getNumChildElements() != 0

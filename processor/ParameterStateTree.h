@@ -21,9 +21,9 @@ inline constexpr const char* parameterStateType = "KLOMPARParamsV1";
 // result.
 bool parseStrictNumber (const juce::String& text, double& out);
 
-// True when the element's tag is the state's type (case ignored), every child is a "PARAM"
-// element (case ignored) without children, with a non-empty known "id" and a strict numeric
-// "value", and a repeated id always carries the same number.
+// True when the element's tag is exactly the state's type, every child is an element tagged
+// exactly "PARAM" without children, with a non-empty known "id" and a strict numeric "value",
+// and a repeated id always carries the same number.
 bool validateParameterStateXml (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& state);
 
 // Completes the tree to exactly one legal entry for every parameter not in excludedIds:

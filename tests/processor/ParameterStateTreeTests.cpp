@@ -84,8 +84,8 @@ TEST_P (ValidateXml, RefusesAnythingButKnownStrictParams)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, ValidateXml, ::testing::Values (
-    ValidationCase { "root tag in another case", "<klomparparamsv1><PARAM id=\"inputGain\" value=\"1\"/></klomparparamsv1>", true },
-    ValidationCase { "lower-case param", "<KLOMPARParamsV1><param id=\"inputGain\" value=\"1\"/></KLOMPARParamsV1>", true },
+    ValidationCase { "root tag in another case", "<klomparparamsv1><PARAM id=\"inputGain\" value=\"1\"/></klomparparamsv1>", false },
+    ValidationCase { "lower-case param", "<KLOMPARParamsV1><param id=\"inputGain\" value=\"1\"/></KLOMPARParamsV1>", false },
     ValidationCase { "no children", "<KLOMPARParamsV1 foo=\"bar\"/>", true },
     ValidationCase { "extra attributes", "<KLOMPARParamsV1><PARAM id=\"hpfHz\" value=\"20\" x=\"y\"/></KLOMPARParamsV1>", true },
     ValidationCase { "same id, same number", "<KLOMPARParamsV1><PARAM id=\"globalMix\" value=\"3\"/><PARAM id=\"globalMix\" value=\"3.0\"/></KLOMPARParamsV1>", true },

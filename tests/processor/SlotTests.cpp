@@ -153,6 +153,8 @@ TEST_F (Slots, StoredBlocksAreValidatedAndCompletedLikeHostStates)
         { "beyond a double", "<PARAM id=\"inputGain\" value=\"1e999\"/>", refused },
         { "a word", "<PARAM id=\"inputGain\" value=\"true\"/>", refused },
         { "foreign element with a parameter's id", "<LFO id=\"inputGain\" value=\"7\"/>", refused },
+        { "a parameter's entry under a tag in another case", "<param id=\"inputGain\" value=\"7\"/>", refused },
+        { "the bypass under a tag in another case", "<Param id=\"bypassOn\" value=\"1\"/>", refused },
         { "entry inside a foreign element", "<GROUP><PARAM id=\"inputGain\" value=\"7\"/></GROUP>", refused },
         { "NaN beside good entries", "<PARAM id=\"inputGain\" value=\"6\"/><PARAM id=\"globalMix\" value=\"NaN\"/>", refused },
         { "huge number", "<PARAM id=\"inputGain\" value=\"1e30\"/>", 30.0 },
