@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The KLOMPAR processor. Its member functions live in files by concern: lifecycle and
@@ -146,6 +147,14 @@ public:
     PresetManager* getPresetManager() const noexcept { return presetManager.get(); }
 
     //==============================================================================
+private:
+    // Held from the start of the destructor, when a host destroys the processor on a thread
+    // other than the message thread, until the last member is gone (declared first, so destroyed
+    // last). While it is held the message thread is inside none of our callbacks: our timers,
+    // the parameter state's own timer and posted updates neither run nor are half-way through.
+    std::optional<juce::MessageManagerLock> teardownLock;
+
+public:
     // The parameter state, state type "KLOMPARParamsV1", without undo manager. Whole-state
     // operations replace its tree on whatever thread runs them (a host restore on the host's),
     // so nothing else reads `parameters.state` directly: take a copy (copyState) or hold the

@@ -79,6 +79,13 @@ KlomparAudioProcessor::KlomparAudioProcessor()
 
 KlomparAudioProcessor::~KlomparAudioProcessor()
 {
+    // JUCE's stopTimer does not wait for a callback that is already running on the message
+    // thread, so a host that destroys us on another thread first waits for the message thread to
+    // finish what it is doing, then keeps it out until every member is gone.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+        teardownLock.emplace();
+
     notifier.stopTimer();
     notifier.pending = false;
     cancelPendingUpdate();
@@ -88,6 +95,14 @@ KlomparAudioProcessor::~KlomparAudioProcessor()
             parameters.removeParameterListener (id, this);
 
     stopTimer();
+
+    // The bases outlive the lock. A change message still queued would reach this broadcaster
+    // after it; dispatching it now, to nobody, takes it out of the queue.
+    if (messageManager != nullptr)
+    {
+        removeAllChangeListeners();
+        dispatchPendingMessages();
+    }
 }
 
 //==============================================================================

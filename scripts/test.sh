@@ -22,12 +22,13 @@ run_suite() {
 # The debug build also compiles the benchmarks (they run only through scripts/bench.sh).
 run_suite build/debug -DKLOMPAR_BUILD_BENCHMARKS=ON
 
-# ThreadSanitizer build of the unit tests, running only the test that drives state saves,
-# restores and slot switches from several threads while audio runs.
+# ThreadSanitizer build of the unit tests, running only the tests that drive state saves,
+# restores and slot switches from several threads while audio runs, and that destroy processors
+# off the message thread while their timers are due.
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DKLOMPAR_BUILD_TESTS=ON "${launcher[@]}" -DKLOMPAR_SANITIZERS=thread >/dev/null
 cmake --build build/tsan --parallel "$jobs" --target klompar_tests
 TSAN_OPTIONS=halt_on_error=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  build/tsan/tests/klompar_tests --gtest_filter='StateThreads.*'
+  build/tsan/tests/klompar_tests --gtest_filter='StateThreads.*:ProcessorTeardown.*'
 
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"

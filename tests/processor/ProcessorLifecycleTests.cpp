@@ -1,4 +1,5 @@
 #include "processor/KlomparAudioProcessor.h"
+#include "processor/ParameterIds.h"
 #include "processor/ProcessWideValues.h"
 #include "support/HostListener.h"
 #include "support/MessageLoop.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -208,6 +210,105 @@ TEST (MessageThreadPoller, RunsTheCallbackOncePerTickWhenPending)
     poller.timerCallback();
     poller.timerCallback();
     EXPECT_EQ (calls, 1);
+}
+
+//==============================================================================
+// Hosts may create, restore and destroy the plug-in on a thread of their own while the message
+// thread runs the processor's timers. CI also runs these under ThreadSanitizer.
+
+// Waits, without sleeping long, for a flag another thread raises; false after timeoutMs.
+bool waitFor (const std::atomic<bool>& flag, int timeoutMs)
+{
+    for (int waited = 0; ! flag; ++waited)
+    {
+        if (waited >= timeoutMs)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
+}
+
+// A host listener that is still busy with the processor's notice of a restored state (on the
+// message thread, inside the processor's timer) when the host's own thread deletes the processor.
+struct BusyHostListener final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (! details.nonParameterStateChanged || noticeArrived.exchange (true))
+            return;
+
+        waitFor (deleting, 2000);
+        // Long enough for a deletion that does not wait for this callback to finish.
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        deletedWhileBusy = deleted.load();
+    }
+
+    std::atomic<bool> noticeArrived { false }, deleting { false }, deleted { false }, deletedWhileBusy { false };
+};
+
+TEST (ProcessorTeardown, DeletionOffTheMessageThreadWaitsForARunningCallback)
+{
+    BusyHostListener listener;
+
+    std::thread host ([&listener]
+    {
+        auto processor = std::make_unique<KlomparAudioProcessor>();
+        processor->addListener (&listener);
+        processor->setUiShortcutsEnabled (false); // the host hears of it on the notifier's next tick
+
+        waitFor (listener.noticeArrived, 5000);
+        listener.deleting = true;
+        processor.reset();
+        listener.deleted = true;
+    });
+
+    EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return listener.deleted.load(); }, 10000));
+    host.join();
+
+    EXPECT_TRUE (listener.noticeArrived);
+    EXPECT_FALSE (listener.deletedWhileBusy) << "the processor was deleted under its own running timer";
+}
+
+// Many instances, each destroyed off the message thread while its notifier, meter timer and the
+// parameter state's timer are due; destroying must neither race them nor wait for ever.
+TEST (ProcessorTeardown, InstancesDestroyedOffTheMessageThreadWhileTheirTimersAreDue)
+{
+    constexpr int hosts = 4, instancesPerHost = 40;
+    std::atomic<int> destroyed { 0 };
+
+    std::vector<std::thread> threads;
+    for (int h = 0; h < hosts; ++h)
+    {
+        threads.emplace_back ([&destroyed, h]
+        {
+            for (int i = 0; i < instancesPerHost; ++i)
+            {
+                auto processor = std::make_unique<KlomparAudioProcessor>();
+                auto* automated = processor->parameters.getParameter (ParameterIds::outputGain);
+                juce::MemoryBlock state;
+                processor->getStateInformation (state);
+
+                const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) (5 + (h + i) % 20);
+                for (int round = 0; juce::Time::getMillisecondCounter() < until; ++round)
+                {
+                    // A restore asks for a dirty recheck and a change message, the shortcut
+                    // setting for a host notice; an automated value leaves the parameter
+                    // state's timer a value to flush.
+                    processor->setStateInformation (state.getData(), (int) state.getSize());
+                    processor->setUiShortcutsEnabled (round % 2 == 0);
+                    automated->setValueNotifyingHost ((float) (round % 10) / 10.0f);
+                }
+
+                processor.reset();
+                ++destroyed;
+            }
+        });
+    }
+
+    EXPECT_TRUE (testing_support::runMessageLoopUntil ([&] { return destroyed == hosts * instancesPerHost; }, 60000));
+    for (auto& thread : threads)
+        thread.join();
 }
 
 TEST (ProcessWideValues, LimiterConstants)
