@@ -142,10 +142,10 @@ void KlomparAudioProcessorEditor::confirmDeletePreset()
                                   [editor, name] (int result) { deletePresetConfirmed (editor, result, name); });
 }
 
-// Only a file inside the user folder is ever removed, whatever the name resolves to; a name
+// Only an entry inside the user folder is ever removed, whatever the name resolves to; a name
 // that resolves to no file (already gone, or leading outside the preset folder) counts as
-// deleted, and so does a file in the user folder that a symbolic link places elsewhere: it is
-// not the user's preset to remove.
+// deleted. A link lying in the user folder goes itself, never its target; a file that a linked
+// folder places elsewhere is not the user's preset to remove, and the delete fails.
 void KlomparAudioProcessorEditor::deletePresetConfirmed (juce::Component::SafePointer<KlomparAudioProcessorEditor> editor,
                                                          int result, const juce::String& presetName)
 {
@@ -166,11 +166,11 @@ void KlomparAudioProcessorEditor::deletePresetConfirmed (juce::Component::SafePo
     }
 
     const auto file = manager->getPresetFile (presetName);
-    const auto inUserFolder = file.isAChildOf (manager->getUserFolder());
-    const auto notFound = ! file.existsAsFile() || (inUserFolder && ! manager->isInsideUserFolder (file));
-    const auto removable = ! notFound && inUserFolder && ! file.isAChildOf (manager->getFactoryFolder());
+    const auto alreadyGone = ! file.existsAsFile();
+    const auto removable = ! alreadyGone && file.isAChildOf (manager->getUserFolder())
+                           && ! file.isAChildOf (manager->getFactoryFolder()) && manager->isInsideUserFolder (file);
 
-    if (! notFound && (! removable || ! file.deleteFile()))
+    if (! alreadyGone && (! removable || ! file.deleteFile()))
     {
         showNotice (*editor, deleteTitle, couldNotDeleteMessage);
         return;

@@ -344,8 +344,11 @@ juce::File PresetManager::getUserPresetFile (const juce::String& name) const
     return file.isAChildOf (userFolder) && isInsideUserFolder (file) ? file : juce::File();
 }
 
+// The entry's folder is resolved, never the entry: a link lying in "User" is the user's own
+// entry, whatever it points to, and a save or delete replaces or removes the link itself.
 bool PresetManager::isInsideUserFolder (const juce::File& file) const
 {
-    const auto realFile = realLocationOf (file), realUserFolder = realLocationOf (userFolder);
-    return realFile != juce::File() && realUserFolder != juce::File() && realFile.isAChildOf (realUserFolder);
+    const auto realFolder = realLocationOf (file.getParentDirectory()), realUserFolder = realLocationOf (userFolder);
+    return realFolder != juce::File() && realUserFolder != juce::File()
+           && (realFolder == realUserFolder || realFolder.isAChildOf (realUserFolder));
 }
