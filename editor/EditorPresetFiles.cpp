@@ -36,6 +36,13 @@ void showNotice (KlomparAudioProcessorEditor& editor, const juce::String& title,
 {
     OmbDialog::showConfirmDialog (editor, title, message, "OK", {}, nullptr);
 }
+
+// A preset as the list shows it: a file, or a link whose target is gone, still listed and still
+// the user's entry to replace or remove.
+bool isListedEntry (const juce::File& file)
+{
+    return file.existsAsFile() || (file.isSymbolicLink() && ! file.exists());
+}
 } // namespace
 
 //==============================================================================
@@ -80,7 +87,7 @@ void KlomparAudioProcessorEditor::savePresetDialogFinished (juce::Component::Saf
     // The question is about the very file the save writes (a name the library refuses gives no
     // file, and the save then reports the refusal).
     const auto target = editor->presetManager != nullptr ? editor->presetManager->getUserPresetFile (cleanName) : juce::File();
-    if (! target.existsAsFile())
+    if (! isListedEntry (target))
     {
         editor->saveUserPreset (cleanName);
         editor->repaint();
@@ -166,7 +173,7 @@ void KlomparAudioProcessorEditor::deletePresetConfirmed (juce::Component::SafePo
     }
 
     const auto file = manager->getPresetFile (presetName);
-    const auto alreadyGone = ! file.existsAsFile();
+    const auto alreadyGone = ! isListedEntry (file);
     const auto removable = ! alreadyGone && file.isAChildOf (manager->getUserFolder())
                            && ! file.isAChildOf (manager->getFactoryFolder()) && manager->isInsideUserFolder (file);
 

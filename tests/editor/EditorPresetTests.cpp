@@ -849,6 +849,7 @@ protected:
         ASSERT_TRUE (presets.getChildFile ("User/Sub").createDirectory());
         ASSERT_TRUE (presets.getChildFile ("Factory/Drumzilla Hug.omb").createSymbolicLink (presets.getChildFile ("User/Sub/Hug.omb"), true));
         ASSERT_TRUE (outside.getParentDirectory().createSymbolicLink (presets.getChildFile ("User/Linked"), true));
+        ASSERT_TRUE (outside.getSiblingFile ("Gone.omb").createSymbolicLink (presets.getChildFile ("User/Dangling.omb"), true));
 
         for (const auto& c : cases)
             targetTexts.set (c.target, presets.getChildFile (c.target).loadFileAsString());
@@ -867,6 +868,7 @@ protected:
         { "User/Stock", "Factory/Glue Factory.omb", true },
         { "User/Sub/Hug", "Factory/Drumzilla Hug.omb", true },
         { "User/Linked/Outside", "../Elsewhere/Outside.omb", false },
+        { "User/Dangling", "../Elsewhere/Gone.omb", true }, // its target is gone, the link still listed
     };
 
     juce::File entryOf (const Case& c) { return presets.getChildFile (juce::String (c.name) + ".omb"); }
@@ -885,7 +887,12 @@ TEST_F (LinkedPresetEditor, DeleteRemovesTheUsersLinkAndRefusesALinkedFolder)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        access->loadPreset (c.name);
+        // A link whose target is gone cannot be loaded: the slot names it as a project saved
+        // before the target went does.
+        if (entryOf (c).existsAsFile())
+            access->loadPreset (c.name);
+        else
+            access->setSlotPresetName (access->activeSlot(), c.name);
         ASSERT_EQ (activeName(), c.name);
         const auto sound = realValue (id::klmpPedalKlmp);
 
