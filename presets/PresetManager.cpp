@@ -219,7 +219,8 @@ PresetResult PresetManager::checkPresetTarget (const juce::File& target)
     if (! folder.isDirectory() && ! folder.createDirectory())
         return makePresetResult (2, "Failed to create preset parent directory.");
 
-    const auto probe = target.existsAsFile() ? target : folder;
+    // A link is replaced, never written through: only its folder has to take the new file.
+    const auto probe = target.existsAsFile() && ! target.isSymbolicLink() ? target : folder;
     if (! probe.hasWriteAccess())
         return makePresetResult (3, "Write access denied for preset target.");
 

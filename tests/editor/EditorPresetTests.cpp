@@ -850,6 +850,9 @@ protected:
         ASSERT_TRUE (presets.getChildFile ("Factory/Drumzilla Hug.omb").createSymbolicLink (presets.getChildFile ("User/Sub/Hug.omb"), true));
         ASSERT_TRUE (outside.getParentDirectory().createSymbolicLink (presets.getChildFile ("User/Linked"), true));
         ASSERT_TRUE (outside.getSiblingFile ("Gone.omb").createSymbolicLink (presets.getChildFile ("User/Dangling.omb"), true));
+        const auto locked = writePreset ("../Elsewhere/Locked.omb", { { id::klmpPedalKlmp, 70.0 } });
+        ASSERT_TRUE (locked.setReadOnly (true));
+        ASSERT_TRUE (locked.createSymbolicLink (presets.getChildFile ("User/Locked.omb"), true));
 
         for (const auto& c : cases)
             targetTexts.set (c.target, presets.getChildFile (c.target).loadFileAsString());
@@ -869,6 +872,7 @@ protected:
         { "User/Sub/Hug", "Factory/Drumzilla Hug.omb", true },
         { "User/Linked/Outside", "../Elsewhere/Outside.omb", false },
         { "User/Dangling", "../Elsewhere/Gone.omb", true }, // its target is gone, the link still listed
+        { "User/Locked", "../Elsewhere/Locked.omb", true }, // its target is read-only (to all but root)
     };
 
     juce::File entryOf (const Case& c) { return presets.getChildFile (juce::String (c.name) + ".omb"); }
