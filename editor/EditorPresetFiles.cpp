@@ -36,6 +36,13 @@ void showNotice (KlomparAudioProcessorEditor& editor, const juce::String& title,
 {
     OmbDialog::showConfirmDialog (editor, title, message, "OK", {}, nullptr);
 }
+
+// A preset as the list shows it: a file, or a link whose target is gone, still listed and still
+// the user's entry to replace or remove.
+bool isListedEntry (const juce::File& file)
+{
+    return file.existsAsFile() || (file.isSymbolicLink() && ! file.exists());
+}
 } // namespace
 
 //==============================================================================
@@ -80,7 +87,7 @@ void KlomparAudioProcessorEditor::savePresetDialogFinished (juce::Component::Saf
     // The question is about the very file the save writes (a name the library refuses gives no
     // file, and the save then reports the refusal).
     const auto target = editor->presetManager != nullptr ? editor->presetManager->getUserPresetFile (cleanName) : juce::File();
-    if (! target.existsAsFile())
+    if (! isListedEntry (target))
     {
         editor->saveUserPreset (cleanName);
         editor->repaint();
@@ -142,10 +149,10 @@ void KlomparAudioProcessorEditor::confirmDeletePreset()
                                   [editor, name] (int result) { deletePresetConfirmed (editor, result, name); });
 }
 
-// Only a file inside the user folder is ever removed, whatever the name resolves to; a name
+// Only an entry inside the user folder is ever removed, whatever the name resolves to; a name
 // that resolves to no file (already gone, or leading outside the preset folder) counts as
-// deleted, and so does a file in the user folder that a symbolic link places elsewhere: it is
-// not the user's preset to remove.
+// deleted. A link lying in the user folder goes itself, never its target; a file that a linked
+// folder places elsewhere is not the user's preset to remove, and the delete fails.
 void KlomparAudioProcessorEditor::deletePresetConfirmed (juce::Component::SafePointer<KlomparAudioProcessorEditor> editor,
                                                          int result, const juce::String& presetName)
 {
@@ -166,11 +173,11 @@ void KlomparAudioProcessorEditor::deletePresetConfirmed (juce::Component::SafePo
     }
 
     const auto file = manager->getPresetFile (presetName);
-    const auto inUserFolder = file.isAChildOf (manager->getUserFolder());
-    const auto notFound = ! file.existsAsFile() || (inUserFolder && ! manager->isInsideUserFolder (file));
-    const auto removable = ! notFound && inUserFolder && ! file.isAChildOf (manager->getFactoryFolder());
+    const auto alreadyGone = ! isListedEntry (file);
+    const auto removable = ! alreadyGone && file.isAChildOf (manager->getUserFolder())
+                           && ! file.isAChildOf (manager->getFactoryFolder()) && manager->isInsideUserFolder (file);
 
-    if (! notFound && (! removable || ! file.deleteFile()))
+    if (! alreadyGone && (! removable || ! file.deleteFile()))
     {
         showNotice (*editor, deleteTitle, couldNotDeleteMessage);
         return;

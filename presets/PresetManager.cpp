@@ -219,7 +219,8 @@ PresetResult PresetManager::checkPresetTarget (const juce::File& target)
     if (! folder.isDirectory() && ! folder.createDirectory())
         return makePresetResult (2, "Failed to create preset parent directory.");
 
-    const auto probe = target.existsAsFile() ? target : folder;
+    // A link is replaced, never written through: only its folder has to take the new file.
+    const auto probe = target.existsAsFile() && ! target.isSymbolicLink() ? target : folder;
     if (! probe.hasWriteAccess())
         return makePresetResult (3, "Write access denied for preset target.");
 
@@ -344,8 +345,11 @@ juce::File PresetManager::getUserPresetFile (const juce::String& name) const
     return file.isAChildOf (userFolder) && isInsideUserFolder (file) ? file : juce::File();
 }
 
+// The entry's folder is resolved, never the entry: a link lying in "User" is the user's own
+// entry, whatever it points to, and a save or delete replaces or removes the link itself.
 bool PresetManager::isInsideUserFolder (const juce::File& file) const
 {
-    const auto realFile = realLocationOf (file), realUserFolder = realLocationOf (userFolder);
-    return realFile != juce::File() && realUserFolder != juce::File() && realFile.isAChildOf (realUserFolder);
+    const auto realFolder = realLocationOf (file.getParentDirectory()), realUserFolder = realLocationOf (userFolder);
+    return realFolder != juce::File() && realUserFolder != juce::File()
+           && (realFolder == realUserFolder || realFolder.isAChildOf (realUserFolder));
 }

@@ -84,10 +84,12 @@ public:
     juce::File getPresetFile (const juce::String& presetName) const;
 
     // The file saveUserPreset writes for a name: "User/<name>.omb", or no file when that would
-    // lie outside "User", by its path or, through a symbolic link, in reality.
+    // lie outside "User", by its path or, through a linked folder, in reality.
     juce::File getUserPresetFile (const juce::String& name) const;
 
-    // Whether the file really lies below "User", with every symbolic link on both paths resolved.
+    // Whether the file's entry really lies in "User" or a folder below it: every symbolic link
+    // on the way to its folder resolved, the entry itself taken as it is (a link there counts
+    // as lying in "User", wherever it points).
     bool isInsideUserFolder (const juce::File& file) const;
 
     const juce::File& getPresetsFolder() const noexcept { return presetsFolder; }

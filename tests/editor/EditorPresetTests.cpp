@@ -799,14 +799,12 @@ TEST_F (PresetEditor, DeletesOnlyInsideTheUserFolder)
     EXPECT_TRUE (presets.getChildFile ("User/Twin.omb").existsAsFile());
 }
 
-// Symbolic links in the user folder: a folder linked from elsewhere lists its presets, but
-// neither a delete nor a save ever touches a file that really lies outside the user folder, and
-// a link back up the tree lists nothing twice.
+// Symbolic links in the user folder: a folder linked from elsewhere lists its presets, but no
+// save ever writes into it, and a link back up the tree lists nothing twice.
 TEST_F (PresetEditor, LinksNeverLeadDeletesOrSavesOutOfTheUserFolder)
 {
     const auto outside = writePreset ("../Elsewhere/Outside.omb", { { id::klmpPedalKlmp, 60.0 } });
     const auto elsewhere = outside.getParentDirectory();
-    const auto outsideText = outside.loadFileAsString();
     writeUserPresets ({ "Mine", "Sub/Deep" });
     ASSERT_TRUE (elsewhere.createSymbolicLink (presets.getChildFile ("User/Linked"), true));
     ASSERT_TRUE (outside.createSymbolicLink (presets.getChildFile ("User/Shortcut.omb"), true));
@@ -818,36 +816,14 @@ TEST_F (PresetEditor, LinksNeverLeadDeletesOrSavesOutOfTheUserFolder)
     expected.addArray ({ "User/Linked/Outside", "User/Mine", "User/Shortcut", "User/Sub/Deep" });
     EXPECT_EQ (listedNames(), expected);
 
-    // Deleting a preset that really lies elsewhere deletes nothing: it counts as not found.
-    for (const auto* name : { "User/Linked/Outside", "User/Shortcut" })
-    {
-        SCOPED_TRACE (name);
-        access->loadPreset (name);
-        ASSERT_EQ (activeName(), name);
-        access->confirmDeletePreset();
-        answerTopDialog (true);
-        EXPECT_EQ (dialogCount(), 0);
-        EXPECT_EQ (activeName(), "Factory/Default");
-        EXPECT_EQ (outside.loadFileAsString(), outsideText);
-    }
-
-    // Saving over it, or a new preset into the linked folder, is refused: through the name
-    // dialog and its overwrite question, and as the library is asked to save a name with folders.
-    for (const auto* name : { "Shortcut", "Linked/Outside", "Linked/New" })
-    {
-        SCOPED_TRACE (name);
-        if (juce::String (name).containsChar ('/'))
-            access->saveUserPreset (name);
-        else
-            saveAs (name);
-        const auto view = topDialog();
-        EXPECT_EQ (view.title, "Invalid Name");
-        EXPECT_EQ (view.buttons, juce::StringArray ("OK"));
-        answerTopDialog (true);
-        EXPECT_EQ (dialogCount(), 0);
-        EXPECT_EQ (activeName(), "Factory/Default");
-    }
-    EXPECT_EQ (outside.loadFileAsString(), outsideText);
+    // A new preset into the linked folder is refused, as the library is asked to save a name
+    // with folders.
+    access->saveUserPreset ("Linked/New");
+    const auto view = topDialog();
+    EXPECT_EQ (view.title, "Invalid Name");
+    EXPECT_EQ (view.buttons, juce::StringArray ("OK"));
+    answerTopDialog (true);
+    EXPECT_EQ (dialogCount(), 0);
     EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
     // A link that stays inside the user folder is the user's own.
@@ -856,6 +832,145 @@ TEST_F (PresetEditor, LinksNeverLeadDeletesOrSavesOutOfTheUserFolder)
     answerTopDialog (true);
     EXPECT_EQ (dialogCount(), 0);
     EXPECT_FALSE (presets.getChildFile ("User/Sub/Deep.omb").exists());
+}
+
+// A link lying in the user folder is the user's entry there, whatever it points to: a delete
+// removes the link and an overwrite replaces it, and its target never changes. A preset that a
+// linked folder places outside the user folder is refused, and the slot keeps it.
+class LinkedPresetEditor : public PresetEditor
+{
+protected:
+    void SetUp() override
+    {
+        PresetEditor::SetUp();
+        const auto outside = writePreset ("../Elsewhere/Outside.omb", { { id::klmpPedalKlmp, 60.0 } });
+        ASSERT_TRUE (outside.createSymbolicLink (presets.getChildFile ("User/Shortcut.omb"), true));
+        ASSERT_TRUE (presets.getChildFile ("Factory/Glue Factory.omb").createSymbolicLink (presets.getChildFile ("User/Stock.omb"), true));
+        ASSERT_TRUE (presets.getChildFile ("User/Sub").createDirectory());
+        ASSERT_TRUE (presets.getChildFile ("Factory/Drumzilla Hug.omb").createSymbolicLink (presets.getChildFile ("User/Sub/Hug.omb"), true));
+        ASSERT_TRUE (outside.getParentDirectory().createSymbolicLink (presets.getChildFile ("User/Linked"), true));
+        ASSERT_TRUE (outside.getSiblingFile ("Gone.omb").createSymbolicLink (presets.getChildFile ("User/Dangling.omb"), true));
+        const auto locked = writePreset ("../Elsewhere/Locked.omb", { { id::klmpPedalKlmp, 70.0 } });
+        ASSERT_TRUE (locked.setReadOnly (true));
+        ASSERT_TRUE (locked.createSymbolicLink (presets.getChildFile ("User/Locked.omb"), true));
+
+        for (const auto& c : cases)
+            targetTexts.set (c.target, presets.getChildFile (c.target).loadFileAsString());
+        access->rebuildPresetList();
+    }
+
+    struct Case
+    {
+        const char* name;   // the preset as listed
+        const char* target; // the file it really is, below the preset folder
+        bool usersEntry;    // the link itself lies in the user folder
+    };
+
+    static constexpr Case cases[] = {
+        { "User/Shortcut", "../Elsewhere/Outside.omb", true },
+        { "User/Stock", "Factory/Glue Factory.omb", true },
+        { "User/Sub/Hug", "Factory/Drumzilla Hug.omb", true },
+        { "User/Linked/Outside", "../Elsewhere/Outside.omb", false },
+        { "User/Dangling", "../Elsewhere/Gone.omb", true }, // its target is gone, the link still listed
+        { "User/Locked", "../Elsewhere/Locked.omb", true }, // its target is read-only (to all but root)
+    };
+
+    juce::File entryOf (const Case& c) { return presets.getChildFile (juce::String (c.name) + ".omb"); }
+
+    void expectTargetsUnchanged()
+    {
+        for (const auto& c : cases)
+            EXPECT_EQ (presets.getChildFile (c.target).loadFileAsString(), targetTexts[c.target]) << c.target;
+    }
+
+    juce::StringPairArray targetTexts;
+};
+
+TEST_F (LinkedPresetEditor, DeleteRemovesTheUsersLinkAndRefusesALinkedFolder)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // A link whose target is gone cannot be loaded: the slot names it as a project saved
+        // before the target went does.
+        if (entryOf (c).existsAsFile())
+            access->loadPreset (c.name);
+        else
+            access->setSlotPresetName (access->activeSlot(), c.name);
+        ASSERT_EQ (activeName(), c.name);
+        const auto sound = realValue (id::klmpPedalKlmp);
+
+        access->confirmDeletePreset();
+        answerTopDialog (true);
+
+        if (c.usersEntry)
+        {
+            EXPECT_EQ (dialogCount(), 0);
+            EXPECT_EQ (activeName(), "Factory/Default");
+            EXPECT_FALSE (entryOf (c).exists() || entryOf (c).isSymbolicLink());
+            EXPECT_FALSE (listedNames().contains (c.name));
+        }
+        else
+        {
+            const auto view = topDialog();
+            EXPECT_EQ (view.title, "Delete Preset");
+            EXPECT_EQ (view.message, "We couldn't delete this preset. Please try again.");
+            EXPECT_EQ (view.buttons, juce::StringArray ("OK"));
+            answerTopDialog (true);
+            EXPECT_EQ (activeName(), c.name);
+            EXPECT_FLOAT_EQ (realValue (id::klmpPedalKlmp), sound);
+            EXPECT_TRUE (entryOf (c).existsAsFile());
+            EXPECT_TRUE (listedNames().contains (c.name));
+        }
+        expectTargetsUnchanged();
+    }
+}
+
+// A name without folders is saved through the name dialog and its overwrite question; one with
+// folders cannot be typed, so it is saved as the question's answer asks the editor to.
+TEST_F (LinkedPresetEditor, OverwriteReplacesTheUsersLinkAndRefusesALinkedFolder)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        access->loadPreset ("Factory/Punchy Pancakes");
+        ASSERT_EQ (activeName(), "Factory/Punchy Pancakes");
+        setFromOutside (id::klmpPedalKlmp, 35.0f);
+        const auto userName = juce::String (c.name).fromFirstOccurrenceOf ("User/", false, false);
+
+        if (userName.containsChar ('/'))
+        {
+            access->saveUserPreset (userName);
+        }
+        else
+        {
+            access->showSavePresetDialog();
+            typeName (userName);
+            answerTopDialog (true);
+            ASSERT_EQ (topDialog().title, "Overwrite Preset");
+            answerTopDialog (true);
+        }
+
+        if (c.usersEntry)
+        {
+            EXPECT_EQ (dialogCount(), 0);
+            EXPECT_EQ (activeName(), c.name);
+            EXPECT_FALSE (entryOf (c).isSymbolicLink());
+            EXPECT_FLOAT_EQ (presetValue (juce::String (c.name) + ".omb", id::klmpPedalKlmp), 35.0f);
+        }
+        else
+        {
+            const auto view = topDialog();
+            EXPECT_EQ (view.title, "Invalid Name");
+            EXPECT_EQ (view.buttons, juce::StringArray ("OK"));
+            answerTopDialog (true);
+            EXPECT_EQ (dialogCount(), 0);
+            EXPECT_EQ (activeName(), "Factory/Punchy Pancakes");
+            EXPECT_FLOAT_EQ (realValue (id::klmpPedalKlmp), 35.0f);
+        }
+        EXPECT_TRUE (listedNames().contains (c.name));
+        expectTargetsUnchanged();
+    }
 }
 
 // Names of many-byte characters up to the longest the file system takes save and load back: the
