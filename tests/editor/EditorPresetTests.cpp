@@ -11,6 +11,8 @@
 #include "ui/dialogs/PresetCalloutContent.h"
 #include "ui/dialogs/TextInputContent.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 using OmbDialog::PresetBrowserItem;
@@ -19,6 +21,13 @@ namespace id = ParameterIds;
 
 const juce::StringArray factoryNames { "Factory/Default", "Factory/Drumzilla Hug", "Factory/Glue Factory",
                                        "Factory/Punchy Pancakes", "Factory/Whisper Smasher" };
+
+// A save replaces the file with a new one, so the same inode means the file was never written.
+ino_t inodeOf (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_ino : 0;
+}
 
 // Each test starts from its own preset folder: a fresh HOME before the processor installs the
 // factory presets into it.
@@ -633,6 +642,54 @@ TEST_F (PresetEditor, OverwriteQuestionLooksAtTheFileTheSaveWrites)
     EXPECT_EQ (topDialog().message, "\"~root\" already exists. Overwrite it?");
     answerTopDialog (true);
     EXPECT_FLOAT_EQ (presetValue ("User/~root.omb", id::klmpPedalKlmp), 55.0f);
+}
+
+// The overwrite question opens from the name prompt's answer and fades in. A second Return 40 ms
+// after the first (a bounced or held key) or the second click of a double click on SAVE lands on
+// it before it can be seen: the preset stays as it was, the file untouched, and the question
+// stays up. The same answer once the question shows overwrites.
+TEST_F (PresetEditor, AnswersBeforeTheOverwriteQuestionShowsOverwriteNothing)
+{
+    const struct { const char* what; int gapMs; std::function<void (juce::Point<int> save)> answer; } cases[] = {
+        { "Return twice", 40, [this] (juce::Point<int>) { pressKey (juce::KeyPress (juce::KeyPress::returnKey)); } },
+        { "double click on SAVE", 80, [this] (juce::Point<int> save) { click (save); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = writePreset ("User/Mine.omb", { { id::klmpPedalKlmp, 10.0 } });
+        access->loadPreset ("User/Mine");
+        setFromOutside (id::klmpPedalKlmp, 77.0f);
+        const auto inode = inodeOf (file);
+
+        access->showSavePresetDialog();
+        finishTransitions();
+        auto* namePrompt = dynamic_cast<OmbDialog::PresetNameContent*> (topContent());
+        ASSERT_NE (namePrompt, nullptr);
+        const auto save = centreOf (namePrompt->confirmButton);
+
+        c.answer (save);
+        ASSERT_EQ (topDialog().title, "Overwrite Preset");
+        juce::Component::SafePointer<Host> question (dynamic_cast<Host*> (editor->getTopDialog()));
+        advance (c.gapMs);
+        c.answer (save);
+        runPostedMessages();
+
+        EXPECT_EQ (inodeOf (file), inode);
+        EXPECT_FLOAT_EQ (presetValue ("User/Mine.omb", id::klmpPedalKlmp), 10.0f);
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (editor->getTopDialog(), question.getComponent());
+        EXPECT_FALSE (question->isClosing());
+
+        finishTransitions();
+        c.answer (save);
+        runPostedMessages();
+        finishTransitions();
+        EXPECT_NE (inodeOf (file), inode);
+        EXPECT_FLOAT_EQ (presetValue ("User/Mine.omb", id::klmpPedalKlmp), 77.0f);
+        EXPECT_EQ (dialogCount(), 0);
+    }
 }
 
 TEST_F (PresetEditor, RefusedAndFailedSavesSaySoAndChangeNothing)

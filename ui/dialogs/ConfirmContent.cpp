@@ -121,13 +121,13 @@ void showConfirmDialog (KlomparAudioProcessorEditor& editor, const juce::String&
             onResult (result);
     };
 
-    auto configure = [] (OmbModalContent* content, juce::Component*, CloseCallback close)
+    auto configure = [] (OmbModalContent* content, juce::Component* host, CloseCallback close)
     {
         auto* confirm = dynamic_cast<ConfirmContent*> (content);
         if (confirm == nullptr)
             return;
 
-        confirm->confirmButton.onClick = [close] { close (1); };
+        confirm->confirmButton.onClick = confirmOnceShown (host, close);
         confirm->cancelButton.onClick = [close] { close (0); };
     };
 

@@ -39,6 +39,8 @@ public:
     void stepTransition();
 
     bool isClosing() const noexcept { return closing; }
+    // Whether the opening transition is still running: the panel is not fully shown yet.
+    bool isOpening() const noexcept { return isTransitionRunning() && ! closing; }
     bool isTransitionRunning() const noexcept { return isTimerRunning(); }
     bool ownsTheBackdrop() const noexcept { return ownsBackdrop; }
     float getDim() const noexcept { return dim; }

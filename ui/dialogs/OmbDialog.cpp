@@ -101,6 +101,19 @@ void showModal (KlomparAudioProcessorEditor* editor, std::unique_ptr<OmbModalCon
         configure (contentPointer, &shown, closeCallback);
 }
 
+std::function<void()> confirmOnceShown (juce::Component* host, CloseCallback close)
+{
+    return [host = juce::Component::SafePointer<Ombrix::ui::ModalTransitionHost> (
+                dynamic_cast<Ombrix::ui::ModalTransitionHost*> (host)),
+            close = std::move (close)]
+    {
+        if (host != nullptr && host->isOpening())
+            return;
+
+        close (1);
+    };
+}
+
 //==============================================================================
 EmbeddedDialogHost::EmbeddedDialogHost (std::unique_ptr<OmbModalContent> ownedContent, CloseCallback callback)
     : content (std::move (ownedContent)),
@@ -141,9 +154,10 @@ void EmbeddedDialogHost::dismiss (int result)
     juce::MessageManager::callAsync ([callback, result] { callback (result); });
 }
 
-// Escape answers the dialog, and so does Return where it confirms; every other key goes on,
-// through the editor (whose shortcuts stand still while a dialog is hosted) to the host, so that
-// a DAW's own keys (Space for play and stop) keep working while the dialog is up.
+// Escape answers the dialog at any time, and so does Return where it confirms, but only once
+// the dialog has faded in (an earlier Return is swallowed, see confirmOnceShown); every other
+// key goes on, through the editor (whose shortcuts stand still while a dialog is hosted) to the
+// host, so that a DAW's own keys (Space for play and stop) keep working while the dialog is up.
 bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
 {
     if (isClosing())
@@ -159,7 +173,8 @@ bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
     {
         if (content != nullptr && (content->returnKeyConfirms() || key.getModifiers().isCtrlDown()))
         {
-            dismiss (1);
+            if (! isOpening())
+                dismiss (1);
             return true;
         }
     }

@@ -35,6 +35,13 @@ bool isShowingPossible (const KlomparAudioProcessorEditor* editor);
 void showModal (KlomparAudioProcessorEditor* editor, std::unique_ptr<OmbModalContent> content,
                 Configure configure, ResultCallback onResult);
 
+// What a content's confirming control (its confirm button, Return in its field) calls: close
+// with 1, but only once host has faded in. A confirmation that comes earlier (a bounced or held
+// Return, the second click of a double click that opened this dialog) was not given to a
+// question the user could see, and is dropped. Cancelling controls call close directly: they
+// answer at any time. The returned callable runs on the message thread, as controls' callbacks do.
+std::function<void()> confirmOnceShown (juce::Component* host, CloseCallback close);
+
 // The editor's overlay for one dialog: owns the content, keeps it centred, ticks it every 16 ms
 // and turns Escape and Return into results. Clicks beside the panel land here and do nothing.
 class EmbeddedDialogHost final : public Ombrix::ui::ModalTransitionHost,

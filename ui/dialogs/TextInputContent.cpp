@@ -124,13 +124,13 @@ void showPresetNameDialog (KlomparAudioProcessorEditor& editor, const juce::Stri
         onResult (result, nameContent != nullptr ? nameContent->textEditor.getText() : juce::String());
     };
 
-    auto configure = [] (OmbModalContent* content, juce::Component*, CloseCallback close)
+    auto configure = [] (OmbModalContent* content, juce::Component* host, CloseCallback close)
     {
         auto* nameContent = dynamic_cast<PresetNameContent*> (content);
         if (nameContent == nullptr)
             return;
 
-        nameContent->confirmButton.onClick = [close] { close (1); };
+        nameContent->confirmButton.onClick = confirmOnceShown (host, close);
         nameContent->cancelButton.onClick = [close] { close (0); };
 
         // In a hidden window the field gets the focus from the dialog once it shows.
@@ -140,7 +140,7 @@ void showPresetNameDialog (KlomparAudioProcessorEditor& editor, const juce::Stri
         field.setCaretPosition (0);
         field.setHighlightedRegion ({ 0, juce::jmax (0, field.getText().length()) });
 
-        nameContent->onSubmit = [close] { close (1); };
+        nameContent->onSubmit = confirmOnceShown (host, close);
     };
 
     showModal (&editor, std::make_unique<PresetNameContent> (title, message, initialName), std::move (configure),

@@ -155,10 +155,65 @@ TEST_F (ConfirmDialog, AnswersWithTheButtonsAndKeys)
 
     // An empty callable is allowed.
     OmbDialog::showConfirmDialog (*editor, "Notice", "Done.", "OK", {}, {});
+    finishTransitions();
     topContent<ConfirmContent> (*editor)->confirmButton.triggerClick();
     runPostedMessages();
     finishTransitions();
     EXPECT_EQ (editor->getDialogCount(), 0);
+}
+
+// A dialog fades in over 250 ms. A confirming answer that comes before it has (a bounced or
+// held Return, the second click of a double click) answers nothing, and the same answer once the
+// dialog shows confirms it; cancelling answers at any time.
+TEST_F (ConfirmDialog, ConfirmsOnlyOnceShownAndCancelsAtAnyTime)
+{
+    const auto returnKey = [this] { pressKey (juce::KeyPress (juce::KeyPress::returnKey)); };
+    const auto escapeKey = [this] { pressKey (juce::KeyPress (juce::KeyPress::escapeKey)); };
+    const auto question = [this] { return topContent<ConfirmContent> (*editor); };
+    const auto namePrompt = [this] { return topContent<PresetNameContent> (*editor); };
+
+    const struct { const char* name; bool namePromptShown; std::function<void()> answer; bool confirms; } cases[] = {
+        { "confirm button", false, [&] { question()->confirmButton.triggerClick(); }, true },
+        { "Return", false, returnKey, true },
+        { "cancel button", false, [&] { question()->cancelButton.triggerClick(); }, false },
+        { "Escape", false, escapeKey, false },
+        { "SAVE", true, [&] { namePrompt()->confirmButton.triggerClick(); }, true },
+        { "Return in the name field", true, returnKey, true },
+        { "CANCEL", true, [&] { namePrompt()->cancelButton.triggerClick(); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<int> results;
+        const auto record = [&results] (int result) { results.push_back (result); };
+        if (c.namePromptShown)
+            OmbDialog::showPresetNameDialog (*editor, "Save preset", "Name your preset.", "Mine",
+                                             [record] (int result, const juce::String&) { record (result); });
+        else
+            OmbDialog::showConfirmDialog (*editor, "Overwrite preset", "Replace it?", "overwrite", "cancel", record);
+        juce::Component::SafePointer<Host> host (dynamic_cast<Host*> (editor->getTopDialog()));
+        ASSERT_NE (host, nullptr);
+        runPostedMessages(); // the name field takes the focus
+
+        advance (40);
+        c.answer();
+        runPostedMessages();
+        EXPECT_EQ (results, c.confirms ? std::vector<int>() : std::vector<int> { 0 });
+        EXPECT_EQ (host->isClosing(), ! c.confirms);
+
+        if (c.confirms)
+        {
+            finishTransitions();
+            ASSERT_EQ (editor->getDialogCount(), 1);
+            c.answer();
+            runPostedMessages();
+            EXPECT_EQ (results, std::vector<int> { 1 });
+        }
+
+        finishTransitions();
+        EXPECT_EQ (editor->getDialogCount(), 0);
+    }
 }
 
 TEST_F (ConfirmDialog, BothShowFunctionsDoNothingOffTheMessageThread)
@@ -204,6 +259,7 @@ TEST_F (PresetNameDialog, OpensWithTheNameSelectedAndDeliversTheTypedText)
     EXPECT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::escapeKey)));
     runPostedMessages();
     EXPECT_TRUE (results.empty());
+    finishTransitions();
     EXPECT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::returnKey)));
     ASSERT_EQ (results.size(), 1u);
     EXPECT_EQ (results[0], std::make_pair (1, juce::String ("b new")));
