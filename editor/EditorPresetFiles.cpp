@@ -42,6 +42,7 @@ void showNotice (KlomparAudioProcessorEditor& editor, const juce::String& title,
 void KlomparAudioProcessorEditor::showSavePresetDialog()
 {
     ensurePresetListBuilt();
+    followProcessorSlots();
 
     // A slot on the default preset offers a fresh name; any other offers its own.
     const auto current = slotPresetNames[(size_t) juce::jlimit (0, 1, activeSlot)].trim();
@@ -120,6 +121,7 @@ void KlomparAudioProcessorEditor::saveUserPreset (const juce::String& cleanName)
 void KlomparAudioProcessorEditor::confirmDeletePreset()
 {
     ensurePresetListBuilt();
+    followProcessorSlots();
 
     const auto name = slotPresetNames[(size_t) juce::jlimit (0, 1, activeSlot)].trim();
     if (name.isEmpty())
@@ -180,6 +182,7 @@ void KlomparAudioProcessorEditor::deletePresetConfirmed (juce::Component::SafePo
 
     // The slot leaves the deleted preset for the default one; a slot that has moved on to
     // another preset while the question was open keeps it.
+    editor->followProcessorSlots();
     const auto slot = (size_t) juce::jlimit (0, 1, editor->activeSlot);
     if (editor->slotPresetNames[slot].trim() == presetName)
         editor->loadPreset (defaultSlotName);

@@ -257,7 +257,10 @@ private:
     bool loadSlotBaseline (int slot);
     void refreshSlot (int slot);
     bool slotsDifferFromProcessor();
+    void mirrorSlotsFromProcessor();
     void showSlotsFromProcessor();
+    void followProcessorSlots();
+    void showMirroredSlots();
     void updatePresetDisplay();
 
     // The dialog stack's helpers and the popups' way to the message thread (EditorDialogs.cpp).
