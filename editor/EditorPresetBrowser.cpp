@@ -119,6 +119,7 @@ void KlomparAudioProcessorEditor::openPresetBrowser()
     // The check mark goes on the list's own spelling of the slot's preset, so that of two
     // presets whose names differ only in letter case just the right one is marked.
     const auto slotName = slotPresetNames[(size_t) juce::jlimit (0, 1, activeSlot)].trim();
+    browsedPresetName = slotName;
     const auto currentIndex = findPresetEntry (presetList, slotName);
     auto rows = makeBrowserRows (groupPresetsByTag(), currentIndex >= 0 ? presetList[(size_t) currentIndex].fullName : slotName);
 

@@ -237,6 +237,11 @@ void KlomparAudioProcessorEditor::showMirroredSlots()
     slotBButton.setActive (activeSlot == 1);
     updatePresetDisplay();
     repaint();
+
+    // An open browser marks, and offers to delete, the preset it was opened for; once the active
+    // slot holds another one, it closes rather than go on offering that one.
+    if (presetBrowserBox != nullptr && slotPresetNames[(size_t) activeSlot].trim() != browsedPresetName)
+        closePresetBrowser();
 }
 
 void KlomparAudioProcessorEditor::updatePresetDisplay()

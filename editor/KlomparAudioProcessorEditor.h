@@ -329,6 +329,7 @@ private:
 
     // The call-out boxes of the preset browser and the slot menu while they exist.
     juce::WeakReference<juce::Component> presetBrowserBox, slotMenuBox;
+    juce::String browsedPresetName; // the active slot's preset when the browser opened
     juce::uint32 presetBrowserReopenGuardMs = 0; // animation clock
 
     std::vector<std::unique_ptr<juce::Component>> dialogStack;

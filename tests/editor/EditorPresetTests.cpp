@@ -995,6 +995,63 @@ TEST_F (PresetEditor, ActionsRightAfterAHostRestoreActOnTheRestoredSlot)
     EXPECT_FALSE (presets.getChildFile ("User/Restored.omb").exists());
 }
 
+// An open browser marks, and offers to delete, the preset it was opened for. A host restore that
+// puts another preset on the active slot closes it at the next tick; opened again, it marks the
+// restored preset and offers to delete it when that is a user preset. A restore that leaves the
+// active slot on its preset leaves the browser open.
+TEST_F (PresetEditor, OpenBrowserFollowsAHostRestoreAtTheNextTick)
+{
+    writeUserPresets ({ "Before", "Restored" });
+    const auto before = editor_tests::savedProjectState (0, "User/Before", "Factory/Default");
+    const auto boxesGone = [this]
+    {
+        return testing_support::runMessageLoopUntil ([this]
+                                                     { return editor_tests::callOutBoxesLeft (editor.get()) == 0; });
+    };
+
+    const struct
+    {
+        int active;
+        const char* nameA;
+        const char* nameB;
+        bool closes;
+        const char* marked;
+        bool canDelete;
+    } restores[] = {
+        { 1, "User/Before", "User/Restored", true, "* Restored", true },
+        { 0, "Factory/Glue Factory", "User/Before", true, "* Glue Factory", false },
+        { 0, "User/Before", "User/Restored", false, "* Before", true },
+    };
+
+    for (const auto& r : restores)
+    {
+        SCOPED_TRACE (r.marked);
+        processor->setStateInformation (before.getData(), (int) before.getSize());
+        tick();
+        access->openPresetBrowser();
+        ASSERT_TRUE (browserLabels().contains ("* Before"));
+
+        editor_tests::restoreOnAnotherThread (*processor, editor_tests::savedProjectState (r.active, r.nameA, r.nameB));
+        tick();
+        EXPECT_EQ (access->presetBrowserBox().get() == nullptr, r.closes);
+
+        if (r.closes)
+        {
+            ASSERT_TRUE (boxesGone());
+            access->openPresetBrowser();
+        }
+        EXPECT_TRUE (browserLabels().contains (r.marked));
+
+        // The delete row asks its question only while deleting is allowed.
+        clickBrowserRow (browserLabels().indexOf ("Delete"));
+        EXPECT_EQ (dialogCount(), r.canDelete ? 1 : 0);
+        if (dialogCount() > 0)
+            answerTopDialog (false);
+        EXPECT_EQ (dialogCount(), 0);
+        ASSERT_TRUE (boxesGone());
+    }
+}
+
 namespace
 {
 using editor_tests::writeReviewPicture;
