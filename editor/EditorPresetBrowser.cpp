@@ -114,10 +114,12 @@ void KlomparAudioProcessorEditor::openPresetBrowser()
 
     closeStateMenu();
     ensurePresetListBuilt();
+    followProcessorSlots();
 
     // The check mark goes on the list's own spelling of the slot's preset, so that of two
     // presets whose names differ only in letter case just the right one is marked.
     const auto slotName = slotPresetNames[(size_t) juce::jlimit (0, 1, activeSlot)].trim();
+    browsedPresetName = slotName;
     const auto currentIndex = findPresetEntry (presetList, slotName);
     auto rows = makeBrowserRows (groupPresetsByTag(), currentIndex >= 0 ? presetList[(size_t) currentIndex].fullName : slotName);
 
@@ -218,7 +220,6 @@ bool KlomparAudioProcessorEditor::loadPreset (const juce::String& presetName)
     if (name.isEmpty())
         name = getFallbackPresetName();
 
-    const auto slot = juce::jlimit (0, 1, activeSlot);
     if (! presetManager->loadPresetFile (presetManager->getPresetFile (name), PresetManager::Bypass::keepLive))
     {
         OmbDialog::showConfirmDialog (*this, "Preset not loaded", "We couldn't load this preset. Please try again.",
@@ -226,10 +227,10 @@ bool KlomparAudioProcessorEditor::loadPreset (const juce::String& presetName)
         return false;
     }
 
-    // The library's callback named the processor's active slot after the file; the slot takes
-    // the name as asked for.
-    slotPresetNames[(size_t) slot] = name;
-    processor.setSlotPresetName (slot, name);
+    // The library's callback has named the slot the processor has active after the preset and
+    // taken its baseline, under the lock a host restore holds; that slot is the one to show, and
+    // the one the loaded values belong to.
+    followProcessorSlots();
 
     pollParameterState();
     updateLimiterModeButton();
@@ -243,9 +244,5 @@ bool KlomparAudioProcessorEditor::loadPreset (const juce::String& presetName)
     if (auto* dialog = getTopDialog(); getDialogCount() > 0 && dialog != nullptr)
         dialog->toFront (true);
 
-    slotHasBaseline[(size_t) slot] = false;
-    processor.captureSlotBaseline (slot);
-    syncSlotFromProcessor (slot);
-    updatePresetDisplay();
     return true;
 }

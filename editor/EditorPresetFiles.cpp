@@ -49,6 +49,7 @@ bool isListedEntry (const juce::File& file)
 void KlomparAudioProcessorEditor::showSavePresetDialog()
 {
     ensurePresetListBuilt();
+    followProcessorSlots();
 
     // A slot on the default preset offers a fresh name; any other offers its own.
     const auto current = slotPresetNames[(size_t) juce::jlimit (0, 1, activeSlot)].trim();
@@ -127,6 +128,7 @@ void KlomparAudioProcessorEditor::saveUserPreset (const juce::String& cleanName)
 void KlomparAudioProcessorEditor::confirmDeletePreset()
 {
     ensurePresetListBuilt();
+    followProcessorSlots();
 
     const auto name = slotPresetNames[(size_t) juce::jlimit (0, 1, activeSlot)].trim();
     if (name.isEmpty())
@@ -187,6 +189,7 @@ void KlomparAudioProcessorEditor::deletePresetConfirmed (juce::Component::SafePo
 
     // The slot leaves the deleted preset for the default one; a slot that has moved on to
     // another preset while the question was open keeps it.
+    editor->followProcessorSlots();
     const auto slot = (size_t) juce::jlimit (0, 1, editor->activeSlot);
     if (editor->slotPresetNames[slot].trim() == presetName)
         editor->loadPreset (defaultSlotName);

@@ -101,6 +101,7 @@ void KlomparAudioProcessorEditor::stepPreset (int direction)
     if (presetManager == nullptr || presetList.empty())
         return;
 
+    followProcessorSlots();
     const auto slot = juce::jlimit (0, 1, activeSlot);
     auto current = slotPresetNames[(size_t) slot].trim();
     if (current.isEmpty())

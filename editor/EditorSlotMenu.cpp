@@ -160,15 +160,21 @@ bool KlomparAudioProcessorEditor::isPasteable (const juce::MemoryBlock& state) c
 }
 
 // The state block comes from the processor (the live state for the active slot); the name, flags
-// and baseline from the editor's mirror of the slot.
+// and baseline from the editor's mirror of the slot, brought up to date with the processor under
+// the same hold of the lock a host restore takes, so that all of them belong to one state.
 bool KlomparAudioProcessorEditor::copySlotState (int slot)
 {
     slot = juce::jlimit (0, 1, slot);
     const auto s = (size_t) slot;
 
     juce::MemoryBlock block;
-    if (! processor.getSlotStateBlob (slot, block))
-        return false;
+    {
+        const juce::ScopedLock lock (processor.getStateOperationLock());
+        if (! processor.getSlotStateBlob (slot, block))
+            return false;
+        mirrorSlotsFromProcessor();
+    }
+    showMirroredSlots();
 
     const auto name = slotPresetNames[s].trim();
     const std::vector<float> baseline (slotBaselines[s].begin(), slotBaselines[s].end());

@@ -186,14 +186,11 @@ bool KlomparAudioProcessorEditor::slotsDifferFromProcessor()
     return false;
 }
 
-// Brings the slot buttons, the mirror of both slots and the preset display in line with the
-// processor, whichever operation or thread changed it. The mirror keeps a name the processor
-// gives empty and a baseline the processor has not taken.
-void KlomparAudioProcessorEditor::showSlotsFromProcessor()
+// Copies the processor's active slot, both names, dirty flags and baselines into the mirror. The
+// mirror keeps a name the processor gives empty and a baseline the processor has not taken.
+void KlomparAudioProcessorEditor::mirrorSlotsFromProcessor()
 {
     activeSlot = processor.getActiveSlot();
-    slotAButton.setActive (activeSlot == 0);
-    slotBButton.setActive (activeSlot == 1);
 
     juce::String names[2];
     processor.getSlotPresetNames (names[0], names[1]);
@@ -210,9 +207,41 @@ void KlomparAudioProcessorEditor::showSlotsFromProcessor()
             slotHasBaseline[s] = true;
         }
     }
+}
 
+// Brings the slot buttons, the mirror of both slots and the preset display in line with the
+// processor, whichever operation or thread changed it. Without the state operation lock: the
+// tick and the change message never wait for a host's save or restore.
+void KlomparAudioProcessorEditor::showSlotsFromProcessor()
+{
+    mirrorSlotsFromProcessor();
+    showMirroredSlots();
+}
+
+// An action acts on the slots as the processor holds them when it runs, not as the window last
+// showed them: a host may have restored its project on another thread since the last tick. A
+// restore changes the active slot, names, flags and baselines under the state operation lock, so
+// they are read under it too; like the window's slot operations, this waits for a running one.
+void KlomparAudioProcessorEditor::followProcessorSlots()
+{
+    {
+        const juce::ScopedLock lock (processor.getStateOperationLock());
+        mirrorSlotsFromProcessor();
+    }
+    showMirroredSlots();
+}
+
+void KlomparAudioProcessorEditor::showMirroredSlots()
+{
+    slotAButton.setActive (activeSlot == 0);
+    slotBButton.setActive (activeSlot == 1);
     updatePresetDisplay();
     repaint();
+
+    // An open browser marks, and offers to delete, the preset it was opened for; once the active
+    // slot holds another one, it closes rather than go on offering that one.
+    if (presetBrowserBox != nullptr && slotPresetNames[(size_t) activeSlot].trim() != browsedPresetName)
+        closePresetBrowser();
 }
 
 void KlomparAudioProcessorEditor::updatePresetDisplay()

@@ -257,7 +257,10 @@ private:
     bool loadSlotBaseline (int slot);
     void refreshSlot (int slot);
     bool slotsDifferFromProcessor();
+    void mirrorSlotsFromProcessor();
     void showSlotsFromProcessor();
+    void followProcessorSlots();
+    void showMirroredSlots();
     void updatePresetDisplay();
 
     // The dialog stack's helpers and the popups' way to the message thread (EditorDialogs.cpp).
@@ -326,6 +329,7 @@ private:
 
     // The call-out boxes of the preset browser and the slot menu while they exist.
     juce::WeakReference<juce::Component> presetBrowserBox, slotMenuBox;
+    juce::String browsedPresetName; // the active slot's preset when the browser opened
     juce::uint32 presetBrowserReopenGuardMs = 0; // animation clock
 
     std::vector<std::unique_ptr<juce::Component>> dialogStack;

@@ -779,8 +779,9 @@ TEST_F (PresetEditor, RefusesToDeleteFactoryPresetsAndNothing)
         { "Factory/Glue Factory", "Factory presets cannot be deleted." },
         { "Mine/Thing", "Factory presets cannot be deleted." },
         { "/etc/passwd", "Factory presets cannot be deleted." },
-        { "", "No preset selected. Select a preset to delete." },
-        { "   ", "No preset selected. Select a preset to delete." },
+        // The processor holds no blank name: a slot given one is on the default preset.
+        { "", "Factory presets cannot be deleted." },
+        { "   ", "Factory presets cannot be deleted." },
     };
 
     const auto before = filesBelowPresets();
@@ -1097,6 +1098,130 @@ TEST_F (PresetEditor, TheOtherSlotKeepsItsNameAfterADelete)
     EXPECT_EQ (access->slotPresetName (0), "Factory/Default");
     EXPECT_EQ (access->slotPresetName (1), "User/Shared");
     EXPECT_EQ (slot_test_support::names (*processor).second, "User/Shared");
+}
+
+//==============================================================================
+// A host may restore its project on another thread while the window is open; the window shows
+// it at its next tick. What the user does before that acts on the slot the processor has
+// active and on that slot's preset, and leaves the other slot as restored.
+TEST_F (PresetEditor, ActionsRightAfterAHostRestoreActOnTheRestoredSlot)
+{
+    const auto before = editor_tests::savedProjectState (0, "User/Before", "Factory/Glue Factory");
+    const auto restored = editor_tests::savedProjectState (1, "Factory/Drumzilla Hug", "User/Restored");
+    const auto clickRowLabelled = [this] (const char* label) { clickBrowserRow (browserLabels().indexOf (label)); };
+
+    const struct
+    {
+        const char* action;
+        bool browserOpen;
+        std::function<void()> act;
+        const char* nameOfB;
+        const char* shown;
+    } cases[] = {
+        { "a preset chosen in the browser", true, [&] { clickRowLabelled ("Whisper Smasher"); },
+          "Factory/Whisper Smasher", " Whisper Smasher " },
+        { "\">\"", false, [&] { click (centreOf (access->nextButton())); }, // past the last preset: the first
+          "Factory/Default", " Default " },
+        { "a save from the browser", true, [&]
+          {
+              clickRowLabelled ("Save");
+              EXPECT_EQ (topDialog().field, "Restored");
+              answerTopDialog (true);
+              EXPECT_EQ (topDialog().title, "Overwrite Preset");
+              answerTopDialog (true);
+          }, "User/Restored", " Restored " },
+        { "the delete question", true, [&]
+          {
+              clickRowLabelled ("Delete");
+              EXPECT_EQ (topDialog().message, juce::String ("Are you sure you want to permanently delete\n\"Restored\"?"));
+              answerTopDialog (true);
+          }, "Factory/Default", " Default " },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.action);
+        writeUserPresets ({ "Before", "Restored" });
+        access->rebuildPresetList();
+        processor->setStateInformation (before.getData(), (int) before.getSize());
+        tick();
+        ASSERT_EQ (access->presetDisplay().getButtonText(), " Before * ");
+        if (c.browserOpen)
+            access->openPresetBrowser();
+
+        editor_tests::restoreOnAnotherThread (*processor, restored);
+        const auto baselineOfA = processor->getSlotBaseline (0);
+        c.act();
+
+        EXPECT_EQ (processor->getActiveSlot(), 1);
+        const auto [nameA, nameB] = slot_test_support::names (*processor);
+        EXPECT_EQ (nameA, "Factory/Drumzilla Hug");
+        EXPECT_EQ (nameB, c.nameOfB);
+        EXPECT_EQ (processor->getSlotBaseline (0), baselineOfA);
+        EXPECT_FALSE (processor->isSlotDirty (1));
+        EXPECT_EQ (access->activeSlot(), 1);
+        EXPECT_EQ (access->presetDisplay().getButtonText(), juce::String (c.shown));
+        EXPECT_TRUE (presets.getChildFile ("User/Before.omb").existsAsFile());
+        closeBrowserAndSettle();
+    }
+    EXPECT_FALSE (presets.getChildFile ("User/Restored.omb").exists());
+}
+
+// An open browser marks, and offers to delete, the preset it was opened for. A host restore that
+// puts another preset on the active slot closes it at the next tick; opened again, it marks the
+// restored preset and offers to delete it when that is a user preset. A restore that leaves the
+// active slot on its preset leaves the browser open.
+TEST_F (PresetEditor, OpenBrowserFollowsAHostRestoreAtTheNextTick)
+{
+    writeUserPresets ({ "Before", "Restored" });
+    const auto before = editor_tests::savedProjectState (0, "User/Before", "Factory/Default");
+    const auto boxesGone = [this]
+    {
+        return testing_support::runMessageLoopUntil ([this]
+                                                     { return editor_tests::callOutBoxesLeft (editor.get()) == 0; });
+    };
+
+    const struct
+    {
+        int active;
+        const char* nameA;
+        const char* nameB;
+        bool closes;
+        const char* marked;
+        bool canDelete;
+    } restores[] = {
+        { 1, "User/Before", "User/Restored", true, "* Restored", true },
+        { 0, "Factory/Glue Factory", "User/Before", true, "* Glue Factory", false },
+        { 0, "User/Before", "User/Restored", false, "* Before", true },
+    };
+
+    for (const auto& r : restores)
+    {
+        SCOPED_TRACE (r.marked);
+        processor->setStateInformation (before.getData(), (int) before.getSize());
+        tick();
+        access->openPresetBrowser();
+        ASSERT_TRUE (browserLabels().contains ("* Before"));
+
+        editor_tests::restoreOnAnotherThread (*processor, editor_tests::savedProjectState (r.active, r.nameA, r.nameB));
+        tick();
+        EXPECT_EQ (access->presetBrowserBox().get() == nullptr, r.closes);
+
+        if (r.closes)
+        {
+            ASSERT_TRUE (boxesGone());
+            access->openPresetBrowser();
+        }
+        EXPECT_TRUE (browserLabels().contains (r.marked));
+
+        // The delete row asks its question only while deleting is allowed.
+        clickBrowserRow (browserLabels().indexOf ("Delete"));
+        EXPECT_EQ (dialogCount(), r.canDelete ? 1 : 0);
+        if (dialogCount() > 0)
+            answerTopDialog (false);
+        EXPECT_EQ (dialogCount(), 0);
+        ASSERT_TRUE (boxesGone());
+    }
 }
 
 namespace

@@ -429,6 +429,42 @@ TEST_F (EditorSlotMenu, RowOfAClosedWindowDoesNothing)
     openEditor();
 }
 
+// A host may restore its project on another thread while the window is open; the window shows
+// it at its next tick. "Copy state" before that copies the slot as restored: its values, name,
+// dirty flag and baseline, all four from the same state.
+TEST_F (EditorSlotMenu, CopyStateRightAfterAHostRestoreCopiesTheRestoredSlot)
+{
+    const struct { int copied; const char* nameA; const char* nameB; } cases[] = {
+        { 1, "User/First A", "User/First B" }, // the slot the restore made active, edited since
+        { 0, "User/Second A", "User/Second B" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.copied);
+        tick (40); // the window shows the slots as they are before the restore
+        editor_tests::restoreOnAnotherThread (*processor, editor_tests::savedProjectState (1, c.nameA, c.nameB));
+        const juce::String name (c.copied == 0 ? c.nameA : c.nameB);
+        ASSERT_NE (access->mirroredName (c.copied), name) << "the window has not followed yet";
+
+        window.choose (c.copied, "Copy state");
+
+        juce::MemoryBlock expectedState;
+        ASSERT_TRUE (processor->getSlotStateBlob (c.copied, expectedState));
+        {
+            auto& clipboard = getStateClipboard();
+            const juce::ScopedLock lock (clipboard.lock);
+            EXPECT_TRUE (clipboard.state == expectedState);
+            EXPECT_EQ (clipboard.presetName, name);
+            EXPECT_EQ (clipboard.dirty, c.copied == 1);
+            EXPECT_EQ (clipboard.dirty, processor->isSlotDirty (c.copied));
+            EXPECT_TRUE (clipboard.hasBaseline);
+            EXPECT_EQ (clipboard.baseline, processor->getSlotBaseline (c.copied));
+        }
+        ASSERT_TRUE (menuGoesAway());
+    }
+}
+
 //==============================================================================
 // A slot without a baseline in the processor gets its own stored values as the mirrored
 // baseline. A block is completed as it is stored, so a value out of range comes back clamped and

@@ -3,6 +3,8 @@
 #include "editor/KeyStateSource.h"
 #include "editor/KlomparAudioProcessorEditor.h"
 #include "processor/KlomparAudioProcessor.h"
+#include "processor/ParameterIds.h"
+#include "processor/SlotTestSupport.h"
 #include "support/MessageLoop.h"
 #include "support/XErrors.h"
 #include "ui/controls/AnimationClock.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 // Reaches the editor's children and private steps by their roles.
@@ -114,6 +117,31 @@ inline void letDelayedCallsRunOut()
 {
     constexpr int longestDelayedCallMs = 250, margin = 50;
     testing_support::runMessageLoopFor (longestDelayedCallMs + margin);
+}
+
+// A project's state as another instance saves it: slot A holds nameA, slot B holds nameB, and
+// the active slot has a baseline of its own (input gain 4 dB) and has been edited since (dirty).
+inline juce::MemoryBlock savedProjectState (int active, const juce::String& nameA, const juce::String& nameB)
+{
+    KlomparAudioProcessor saver;
+    saver.prepareToPlay (48000.0, 512);
+    active == 0 ? saver.switchToSlotA() : saver.switchToSlotB();
+    slot_test_support::setReal (saver, ParameterIds::inputGain, 4.0f);
+    saver.captureSlotBaseline (active);
+    slot_test_support::setReal (saver, ParameterIds::klmpPedalKlmp, 66.0f);
+    saver.setSlotPresetNames (nameA, nameB);
+
+    juce::MemoryBlock saved;
+    saver.getStateInformation (saved);
+    return saved;
+}
+
+// Restores a saved state on a thread of its own, as a host may while the window is open, and
+// returns once it is done: the window has neither ticked nor handled a message since.
+inline void restoreOnAnotherThread (KlomparAudioProcessor& processor, const juce::MemoryBlock& saved)
+{
+    std::thread host ([&processor, &saved] { processor.setStateInformation (saved.getData(), (int) saved.getSize()); });
+    host.join();
 }
 
 // The editor as a person sees it, children and popups included.
