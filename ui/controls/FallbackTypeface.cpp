@@ -190,30 +190,28 @@ struct FallbackTypeface::Lenders
     }
 
     // The borrowed glyph for a character the embedded typeface lacks; none when the embedded
-    // typeface has the character or no installed typeface has it.
-    std::optional<Glyph> glyphFor (juce::juce_wchar c)
+    // typeface has the character or no installed typeface has it. A borrowed glyph is never
+    // changed or removed, and the map keeps it in place as others are added, so it can be read
+    // without the lock for as long as this typeface lives.
+    const Glyph* glyphFor (juce::juce_wchar c)
     {
         const juce::ScopedLock sl (lock);
 
         if (hasOwnGlyph (c))
-            return std::nullopt;
+            return nullptr;
 
         auto known = borrowedByCharacter.find (c);
         if (known == borrowedByCharacter.end())
             known = borrowedByCharacter.emplace (c, borrow (c)).first;
 
-        if (known->second == 0)
-            return std::nullopt;
-        return borrowedByNumber.at (known->second);
+        return known->second != 0 ? &borrowedByNumber.at (known->second) : nullptr;
     }
 
-    std::optional<Glyph> glyphNumbered (int number)
+    const Glyph* glyphNumbered (int number)
     {
         const juce::ScopedLock sl (lock);
         const auto found = borrowedByNumber.find (number);
-        if (found == borrowedByNumber.end())
-            return std::nullopt;
-        return found->second;
+        return found != borrowedByNumber.end() ? &found->second : nullptr;
     }
 
     bool drawsAllItself (const juce::String& text) const
@@ -227,7 +225,7 @@ struct FallbackTypeface::Lenders
 
     juce::String lenderFamily (juce::juce_wchar c)
     {
-        if (const auto glyph = glyphFor (c))
+        if (const auto* glyph = glyphFor (c))
         {
             const juce::ScopedLock sl (lock);
             return lenders[(size_t) ((glyph->number - firstBorrowedGlyph) / glyphsPerLender)].source.family;
@@ -370,7 +368,7 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
     for (auto t = text.getCharPointer(); ! t.isEmpty();)
     {
         const auto c = t.getAndAdvance();
-        if (const auto borrowed = lenders->glyphFor (c))
+        if (const auto* borrowed = lenders->glyphFor (c))
         {
             layOutRun();
             x += borrowed->advance;
@@ -390,7 +388,7 @@ bool FallbackTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& path)
     if (glyphNumber < firstBorrowedGlyph)
         return embedded->getOutlineForGlyph (glyphNumber, path);
 
-    if (const auto borrowed = lenders->glyphNumbered (glyphNumber))
+    if (const auto* borrowed = lenders->glyphNumbered (glyphNumber))
     {
         path = borrowed->outline;
         return true;
@@ -403,8 +401,8 @@ juce::EdgeTable* FallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const 
     if (glyphNumber < firstBorrowedGlyph)
         return embedded->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
 
-    const auto borrowed = lenders->glyphNumbered (glyphNumber);
-    if (! borrowed.has_value() || borrowed->outline.isEmpty())
+    const auto* borrowed = lenders->glyphNumbered (glyphNumber);
+    if (borrowed == nullptr || borrowed->outline.isEmpty())
         return nullptr;
 
     const auto& outline = borrowed->outline;
