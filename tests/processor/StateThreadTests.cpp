@@ -3,6 +3,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/ParameterStateTree.h"
 #include "processor/SlotTestSupport.h"
+#include "support/RepeatingThread.h"
 
 #include <gtest/gtest.h>
 
@@ -174,24 +175,6 @@ struct PresetAndHostState
     std::vector<float> presetValues, hostValues;
 };
 
-// Runs the host's restores on a thread of its own until the message thread's work is done.
-class RestoringHost
-{
-public:
-    explicit RestoringHost (PresetAndHostState& s)
-        : thread ([this, &s] { while (running) s.restoreHostState(); }) {}
-
-    ~RestoringHost()
-    {
-        running = false;
-        thread.join();
-    }
-
-private:
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
-
 // While a host restores its state over and over, the message thread validates and loads a
 // preset file, and tries a preset the validation refuses. Every load that succeeds has applied
 // the preset whole, and every refused one has changed nothing.
@@ -208,7 +191,8 @@ TEST (StateThreads, PresetLoadsBesideHostRestoresApplyWholeOrNotAtAll)
     auto& presets = *states.processor.getPresetManager();
     int failedLoads = 0, acceptedRefusals = 0, refusedValidations = 0, brokenStates = 0;
     {
-        const RestoringHost host (states);
+        // The host restores its state over and over until the message thread's work is done.
+        const testing_support::ScopedRepeatingThread host ([&states] { states.restoreHostState(); });
         for (int round = 0; round < 100; ++round)
         {
             for (int i = 0; i < 10; ++i)
@@ -256,7 +240,7 @@ TEST (StateThreads, SlotMenuChecksBesideHostRestores)
 
     int wrongAnswers = 0;
     {
-        const RestoringHost host (states);
+        const testing_support::ScopedRepeatingThread host ([&states] { states.restoreHostState(); });
         for (int round = 0; round < 200; ++round)
         {
             for (int i = 0; i < 10; ++i)

@@ -2,7 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
+#include "support/RepeatingThread.h"
+
 #include <chrono>
 #include <thread>
 
@@ -14,29 +15,17 @@ class ScopedAudioThread
 {
 public:
     ScopedAudioThread (juce::AudioProcessor& processorToRun, float impulse)
-        : thread ([this, &processorToRun, impulse]
+        : thread ([&processorToRun, impulse, buffer = juce::AudioBuffer<float> (2, 512), midi = juce::MidiBuffer()]() mutable
           {
-              juce::AudioBuffer<float> buffer (2, 512);
-              juce::MidiBuffer midi;
-              while (running)
-              {
-                  buffer.clear();
-                  buffer.setSample (0, 0, impulse);
-                  processorToRun.processBlock (buffer, midi);
-                  std::this_thread::sleep_for (std::chrono::milliseconds (2));
-              }
+              buffer.clear();
+              buffer.setSample (0, 0, impulse);
+              processorToRun.processBlock (buffer, midi);
+              std::this_thread::sleep_for (std::chrono::milliseconds (2));
           })
     {
     }
 
-    ~ScopedAudioThread()
-    {
-        running = false;
-        thread.join();
-    }
-
 private:
-    std::atomic<bool> running { true };
-    std::thread thread;
+    ScopedRepeatingThread thread;
 };
 } // namespace testing_support
